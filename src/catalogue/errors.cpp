@@ -1,0 +1,37 @@
+#include "catalogue/errors.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "catalogue/records.h"
+#include "platform/ui.h"
+
+void ReportError(const char *text) { Ui().MessageBox(text ? text : "", "", KV9_ICON_WARNING, KV9_BUTTONS_OK); }
+
+void ReportErrorF(const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, ap);
+    va_end(ap);
+    ReportError(text.c_str());
+}
+
+int S_GetSystemErrMessage(int error, char *buffer, size_t size) {
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    char tmp[512];
+    const char *msg = strerror_r(error, tmp, sizeof tmp); // GNU variant
+    if (!msg || !*msg || std::strncmp(msg, "Unknown error", 13) == 0) return 0;
+    CopyBounded(buffer, msg, size);
+    size_t len = std::strlen(buffer);
+    while (len > 0 && (buffer[len - 1] == '\r' || buffer[len - 1] == '\n' || buffer[len - 1] == ' '))
+        buffer[--len] = '\0';
+    return 1;
+}

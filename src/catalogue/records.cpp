@@ -1,0 +1,114 @@
+#include "catalogue/records.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <proj.h>
+
+void CopyBounded(char *dst, const char *src, size_t n) {
+    if (!dst || n == 0) return;
+    size_t i = 0;
+    if (src)
+        for (; i + 1 < n && src[i]; ++i) dst[i] = src[i];
+    dst[i] = '\0';
+}
+
+void AppendBounded(char *dst, const char *src, size_t n) {
+    if (!dst || n == 0) return;
+    size_t len = strnlen(dst, n - 1);
+    CopyBounded(dst + len, src, n - len);
+}
+
+namespace {
+ZEL_USERSYS gDefaultUserSys; // zero until first filled: MatXIndex == MatYIndex marks that
+}
+
+ZEL_USERSYS &DefaultUserSys() { return gDefaultUserSys; }
+
+void InitUserSysDefaults(ZEL_USERSYS *u) {
+    std::memset(u, 0, sizeof *u);
+    u->MatXIndex = 1;
+    u->MatYIndex = 0;
+    u->MatZIndex = 2;
+    u->MatXDir = 1;
+    u->MatYDir = 1;
+    u->MatZDir = 1;
+    u->OffsetZ = 0.0;
+    CopyField(u->AxisNameX, "X");
+    CopyField(u->AxisNameY, "Y");
+    CopyField(u->AxisNameZ, "Z");
+    u->Angle = 3;
+    u->RotationXY = 1;
+    u->ZeroDirXY = kHalfPi;
+    u->RotationZ = 1;
+    u->ZeroDirZ = kHalfPi;
+}
+
+void ReleaseCoSysObjects(ZEL_COSYS *cs) {
+    std::free(cs->SheetDef);
+    cs->SheetDef = nullptr;
+    if (cs->ProjGeoidTrans) proj_destroy(static_cast<PJ *>(cs->ProjGeoidTrans));
+    cs->ProjGeoidTrans = nullptr;
+    if (cs->ProjContext) proj_context_destroy(static_cast<PJ_CONTEXT *>(cs->ProjContext));
+    cs->ProjContext = nullptr;
+}
+
+void ResetCoSys(ZEL_COSYS *cs) {
+    ReleaseCoSysObjects(cs);
+    std::memset(cs, 0, sizeof *cs);
+    if (gDefaultUserSys.MatXIndex == gDefaultUserSys.MatYIndex) InitUserSysDefaults(&gDefaultUserSys);
+    cs->UserSys = gDefaultUserSys;
+    cs->Datum.AMajor = kDefaultAMajor;
+    cs->Datum.ACompr = kDefaultACompr;
+    cs->RefLongitude = kDefaultRefLongitude;
+    cs->RefLatitude = kDefaultRefLatitude;
+    cs->Projection.Type = 1;
+    cs->Scale = 1.0;
+    cs->Zone = 1;
+    cs->MeanZ = kNoMeanZ;
+    cs->RefractionCoeff = kDefaultRefraction;
+    cs->MeanZValid = 0;
+    CopyField(cs->SheetSystem, "x");
+    UpdateDatumConstants(cs);
+    cs->Standard = 0;
+}
+
+void ResetCoSysVer(ZEL_COSYS_VER *v) {
+    std::memset(v, 0, sizeof *v);
+    v->GeoideHCalcMethod = -1;
+    ResetGeoide(&v->Geoide);
+}
+
+void ResetGeoide(ZEL_GEOIDE *g) { std::memset(g, 0, sizeof *g); }
+
+void ResetRefSys(ZEL_REFSYS *r) { std::memset(r, 0, sizeof *r); }
+
+void CopyCoSys(ZEL_COSYS *dst, const ZEL_COSYS *src) {
+    if (!dst || !src || dst == src) return;
+    ReleaseCoSysObjects(dst);
+    std::memcpy(dst, src, sizeof *dst);
+    dst->ProjContext = nullptr;
+    dst->ProjGeoidTrans = nullptr;
+    dst->SheetDef = nullptr;
+    if (src->SheetDef) {
+        dst->SheetDef = static_cast<ZEL_SHEETSYS *>(std::malloc(sizeof(ZEL_SHEETSYS)));
+        if (dst->SheetDef) std::memcpy(dst->SheetDef, src->SheetDef, sizeof(ZEL_SHEETSYS));
+    }
+}
+
+// Meridian arc by the rectifying-radius series (Helmert's expansion in f):
+// M(phi) = A (phi - C2 sin 2phi + C4 sin 4phi - C6 sin 6phi).
+void UpdateDatumConstants(ZEL_COSYS *cs) {
+    ZEL_DATUM &d = cs->Datum;
+    if (d.AMajor <= 0) d.AMajor = kFallbackAMajor;
+    if (d.ACompr <= 0) d.ACompr = kFallbackACompr;
+    const double f = 1.0 / d.ACompr;
+    const double phi0 = cs->RefLatitude;
+    const double a = d.AMajor;
+    d.RectifyingRadius = a * (1.0 - f / 2.0 + f * f / 16.0 + f * f * f / 32.0);
+    const double c2 = 3.0 * f / 4.0 + 3.0 * f * f / 8.0 + 15.0 * f * f * f / 128.0;
+    const double c4 = 15.0 * f * f / 64.0 + 15.0 * f * f * f / 64.0;
+    const double c6 = 35.0 * f * f * f / 384.0;
+    d.MeridianArc0 = d.RectifyingRadius *
+                     (phi0 - c2 * std::sin(2.0 * phi0) + c4 * std::sin(4.0 * phi0) - c6 * std::sin(6.0 * phi0));
+}

@@ -1,0 +1,39 @@
+// Catalogue records: resets, copies and the derived datum constants.
+#pragma once
+
+#include <cstddef>
+
+#include "kv9cosys.h"
+
+// Fixed values of the catalogue records.
+inline constexpr double kDefaultAMajor = 6377492.0176; // NGO 1948 (Bessel-type) ellipsoid
+inline constexpr double kDefaultACompr = 299.1528;
+inline constexpr double kDefaultRefLongitude = 0.10570150282390658; // 6°03'22.5" E, NGO axis I
+inline constexpr double kDefaultRefLatitude = 1.0122909661567112;   // 58° N
+inline constexpr double kFallbackAMajor = 6390000.0;
+inline constexpr double kFallbackACompr = 300.0;
+inline constexpr double kNoMeanZ = -99999999.9;
+inline constexpr float kDefaultRefraction = 0.13f;
+inline constexpr double kHalfPi = 1.5707963267948966;
+
+// Copies at most n-1 characters of src and terminates; a null src gives "".
+void CopyBounded(char *dst, const char *src, size_t n);
+// Appends src so that dst holds at most n-1 characters in total, terminated.
+void AppendBounded(char *dst, const char *src, size_t n);
+
+template <size_t N> void CopyField(char (&dst)[N], const char *src) { CopyBounded(dst, src, N); }
+
+void ResetCoSys(ZEL_COSYS *cs);
+void ResetCoSysVer(ZEL_COSYS_VER *v);
+void ResetGeoide(ZEL_GEOIDE *g);
+void ResetRefSys(ZEL_REFSYS *r);
+// Releases the objects a horizontal system owns (sheet definition, PROJ
+// operation, PROJ context) and nulls the pointers.
+void ReleaseCoSysObjects(ZEL_COSYS *cs);
+// Copies src into dst; dst gets its own sheet definition and no PROJ objects.
+void CopyCoSys(ZEL_COSYS *dst, const ZEL_COSYS *src);
+void UpdateDatumConstants(ZEL_COSYS *cs);
+void InitUserSysDefaults(ZEL_USERSYS *u);
+
+// The library-wide user coordinate system "DEFAULT".
+ZEL_USERSYS &DefaultUserSys();

@@ -1,0 +1,78 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+bool PathExists(const char *path) {
+    struct stat st;
+    return path && *path && stat(path, &st) == 0;
+}
+
+bool FileExists(const char *path) {
+    struct stat st;
+    return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int CopyFileNoOverwrite(const char *src, const char *dst) {
+    if (!src || !dst || !*src || !*dst) return ENOENT;
+    if (PathExists(dst)) return EEXIST;
+    int in = open(src, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    std::string tmp = std::string(dst) + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int out = mkstemp(name.data());
+    if (out < 0) {
+        int e = errno;
+        close(in);
+        return e;
+    }
+    fchmod(out, 0644);
+    int err = 0;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) {
+                err = errno;
+                break;
+            }
+            done += w;
+        }
+        if (err) break;
+    }
+    if (!err && fsync(out) != 0) err = errno;
+    if (close(out) != 0 && !err) err = errno;
+    close(in);
+    // link() refuses an existing target, so a copy racing another process
+    // never replaces the file that process made.
+    if (!err && link(name.data(), dst) != 0) err = errno;
+    unlink(name.data());
+    return err;
+}
+
+namespace {
+void Anchor() {}
+} // namespace
+
+std::string ModulePath() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void *>(&Anchor), &info) || !info.dli_fname) return "";
+    char resolved[PATH_MAX];
+    if (realpath(info.dli_fname, resolved)) return resolved;
+    return info.dli_fname;
+}

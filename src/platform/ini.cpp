@@ -1,0 +1,593 @@
+#include "platform/ini.h"
+
+#include <cerrno>
+#include <cmath>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct IniItem {
+    std::string raw;   // the line as read, without its line end; empty when edited
+    std::string name;  // entries only
+    std::string value; // entries only, trimmed
+    bool isEntry = false;
+};
+
+struct IniSection {
+    std::string header; // raw header line; empty for the part before the first section
+    std::string name;
+    std::vector<IniItem> items;
+    std::unordered_map<std::string, uint32_t> index; // lower-case name -> item of first occurrence
+    std::vector<uint32_t> order;                     // items of delivered entries, file order
+};
+
+struct IniData {
+    std::vector<IniSection> sections; // [0] is the part before the first header
+    std::unordered_map<std::string, uint32_t> sectionIndex;
+    bool crlf = false;
+};
+
+std::string Lower(std::string_view s) {
+    std::string r(s);
+    for (char &c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+void Reindex(IniSection &sec) {
+    sec.index.clear();
+    sec.order.clear();
+    for (uint32_t i = 0; i < sec.items.size(); ++i) {
+        const IniItem &it = sec.items[i];
+        if (!it.isEntry) continue;
+        if (sec.index.emplace(Lower(it.name), i).second) sec.order.push_back(i);
+    }
+}
+
+IniSection &AddSection(IniData &d, std::string_view name, std::string header) {
+    d.sectionIndex.emplace(Lower(name), static_cast<uint32_t>(d.sections.size()));
+    IniSection &s = d.sections.emplace_back();
+    s.name = std::string(name);
+    s.header = std::move(header);
+    return s;
+}
+
+std::shared_ptr<IniData> Parse(std::string_view text) {
+    auto d = std::make_shared<IniData>();
+    d->sections.emplace_back();
+    size_t first = text.find('\n');
+    d->crlf = first != std::string_view::npos && first > 0 && text[first - 1] == '\r';
+    IniSection *cur = &d->sections[0];
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string_view t = Trim(line);
+        IniItem item;
+        item.raw = std::string(line);
+        if (!t.empty() && t.front() == '[') {
+            size_t close = t.find(']');
+            std::string_view name = Trim(t.substr(1, close == std::string_view::npos ? t.npos : close - 1));
+            auto found = d->sectionIndex.find(Lower(name));
+            if (found == d->sectionIndex.end()) {
+                cur = &AddSection(*d, name, std::string(line));
+                continue;
+            }
+            // A repeated header continues the first section; the header line
+            // itself is kept so that nothing of the file is lost on write.
+            cur = &d->sections[found->second];
+            cur->items.push_back(std::move(item));
+            continue;
+        }
+        size_t eq = t.find('=');
+        if (!t.empty() && t.front() != ';' && t.front() != '#' && eq != std::string_view::npos && eq > 0) {
+            item.isEntry = true;
+            item.name = std::string(Trim(t.substr(0, eq)));
+            item.value = std::string(Trim(t.substr(eq + 1)));
+            if (item.name.empty()) item.isEntry = false;
+        }
+        cur->items.push_back(std::move(item));
+    }
+    for (IniSection &s : d->sections) Reindex(s);
+    return d;
+}
+
+std::string Serialise(const IniData &d) {
+    const char *eol = d.crlf ? "\r\n" : "\n";
+    std::string out;
+    for (const IniSection &s : d.sections) {
+        if (!s.header.empty()) out.append(s.header).append(eol);
+        for (const IniItem &it : s.items) {
+            if (!it.raw.empty() || !it.isEntry)
+                out.append(it.raw);
+            else
+                out.append(it.name).append("=").append(it.value);
+            out.append(eol);
+        }
+    }
+    return out;
+}
+
+// ---- the cache of parsed files --------------------------------------------
+
+struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    int64_t mtimeNs = 0;
+    bool operator==(const FileStamp &o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
+    }
+};
+
+FileStamp StampOf(const struct stat &st) {
+    FileStamp f;
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    f.size = st.st_size;
+    f.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return f;
+}
+
+struct CacheEntry {
+    FileStamp stamp;
+    std::shared_ptr<const IniData> data;
+};
+
+constexpr size_t kCacheCapacity = 32;
+std::mutex gCacheMutex;
+std::list<std::pair<std::string, CacheEntry>> gCache; // most recent first
+
+std::shared_ptr<const IniData> CacheFind(const std::string &path, const FileStamp &stamp) {
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    for (auto it = gCache.begin(); it != gCache.end(); ++it) {
+        if (it->first != path) continue;
+        if (!(it->second.stamp == stamp)) {
+            gCache.erase(it);
+            return nullptr;
+        }
+        gCache.splice(gCache.begin(), gCache, it);
+        return gCache.front().second.data;
+    }
+    return nullptr;
+}
+
+void CacheStore(const std::string &path, const FileStamp &stamp, std::shared_ptr<const IniData> data) {
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    for (auto it = gCache.begin(); it != gCache.end(); ++it)
+        if (it->first == path) {
+            gCache.erase(it);
+            break;
+        }
+    gCache.emplace_front(path, CacheEntry{stamp, std::move(data)});
+    if (gCache.size() > kCacheCapacity) gCache.pop_back();
+}
+
+bool ReadWholeFile(int fd, std::string &out) {
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
+// Loads a file through the cache. Null when it cannot be opened.
+std::shared_ptr<const IniData> Load(const std::string &path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    FileStamp stamp = StampOf(st);
+    if (auto hit = CacheFind(path, stamp)) {
+        close(fd);
+        return hit;
+    }
+    std::string text;
+    bool ok = ReadWholeFile(fd, text);
+    close(fd);
+    if (!ok) return nullptr;
+    std::shared_ptr<const IniData> data = Parse(text);
+    CacheStore(path, stamp, data);
+    return data;
+}
+
+// ---- the folder lock for writers ------------------------------------------
+
+std::string FolderOf(const std::string &path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+struct HeldLock {
+    int fd = -1;
+    int count = 0;
+};
+std::mutex gLockMutex;
+std::unordered_map<std::string, HeldLock> gLocks;
+
+// Takes the advisory lock of a folder; a second writer within this process
+// shares the lock it already holds instead of waiting for itself.
+bool LockFolder(const std::string &folder) {
+    std::lock_guard<std::mutex> guard(gLockMutex);
+    HeldLock &h = gLocks[folder];
+    if (h.count > 0) {
+        ++h.count;
+        return true;
+    }
+    int fd = open(folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+    if (fd < 0) {
+        gLocks.erase(folder);
+        return false;
+    }
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            close(fd);
+            gLocks.erase(folder);
+            return false;
+        }
+    }
+    h.fd = fd;
+    h.count = 1;
+    return true;
+}
+
+void UnlockFolder(const std::string &folder) {
+    std::lock_guard<std::mutex> guard(gLockMutex);
+    auto it = gLocks.find(folder);
+    if (it == gLocks.end()) return;
+    if (--it->second.count > 0) return;
+    flock(it->second.fd, LOCK_UN);
+    close(it->second.fd);
+    gLocks.erase(it);
+}
+
+bool WriteAll(int fd, const std::string &text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Replaces path with text: temporary file beside it, fsync, rename, fsync of
+// the folder. On failure the old file stays as it was.
+bool ReplaceFile(const std::string &path, const std::string &text) {
+    std::string tmp = path + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) return false;
+    struct stat st;
+    mode_t mode = 0644;
+    if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    if (ok) ok = rename(name.data(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(name.data());
+        return false;
+    }
+    int dfd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return true;
+}
+
+void CopyOut(const std::string &s, char *buffer, size_t size) {
+    if (!buffer || size == 0) return;
+    size_t n = s.size() < size - 1 ? s.size() : size - 1;
+    std::memcpy(buffer, s.data(), n);
+    buffer[n] = '\0';
+}
+
+void CopyOut(const char *s, char *buffer, size_t size) { CopyOut(std::string(s ? s : ""), buffer, size); }
+
+} // namespace
+
+struct IniFile {
+    std::string path;
+    int mode = kIniRead;
+    std::shared_ptr<const IniData> shared;
+    std::shared_ptr<IniData> own; // private copy once changed
+    bool dirty = false;
+    bool locked = false;
+    long section = -1;
+    size_t cursor = 0;
+
+    const IniData &Data() const { return own ? *own : *shared; }
+    IniData &Mutable() {
+        if (!own) own = std::make_shared<IniData>(*shared);
+        dirty = true;
+        return *own;
+    }
+    const IniSection *Section(const char *name) const {
+        if (!name) return nullptr;
+        const IniData &d = Data();
+        auto it = d.sectionIndex.find(Lower(name));
+        return it == d.sectionIndex.end() ? nullptr : &d.sections[it->second];
+    }
+    const IniSection *Current() const {
+        return section < 0 ? nullptr : &Data().sections[static_cast<size_t>(section)];
+    }
+};
+
+namespace {
+
+const IniItem *FindEntry(const IniSection *sec, const char *entry) {
+    if (!sec || !entry) return nullptr;
+    auto it = sec->index.find(Lower(entry));
+    return it == sec->index.end() ? nullptr : &sec->items[it->second];
+}
+
+bool ValidName(const char *name) {
+    if (!name || !*name) return false;
+    std::string_view v(name);
+    if (v.find_first_of("=\r\n") != std::string_view::npos) return false;
+    std::string_view t = Trim(v);
+    return !t.empty() && t.front() != '[' && t.front() != ';' && t.front() != '#';
+}
+
+} // namespace
+
+IniFile *IniOpen(const char *path, int mode) {
+    if (!path || !*path) return nullptr;
+    auto ini = std::make_unique<IniFile>();
+    ini->path = path;
+    ini->mode = mode;
+    if (mode != kIniRead) {
+        if (!LockFolder(FolderOf(ini->path))) return nullptr;
+        ini->locked = true;
+    }
+    ini->shared = Load(ini->path);
+    if (!ini->shared) {
+        struct stat st;
+        bool missing = stat(path, &st) != 0 && errno == ENOENT;
+        if (mode == kIniCreate && missing) {
+            ini->shared = Parse("");
+            ini->dirty = true; // the file comes into being at close
+        } else {
+            if (ini->locked) UnlockFolder(FolderOf(ini->path));
+            return nullptr;
+        }
+    }
+    return ini.release();
+}
+
+bool IniClose(IniFile *ini) {
+    if (!ini) return false;
+    bool ok = true;
+    if (ini->dirty && ini->mode != kIniRead) {
+        std::shared_ptr<const IniData> data = ini->own ? ini->own : ini->shared;
+        ok = ReplaceFile(ini->path, Serialise(*data));
+        struct stat st;
+        if (ok && stat(ini->path.c_str(), &st) == 0) CacheStore(ini->path, StampOf(st), data);
+    }
+    if (ini->locked) UnlockFolder(FolderOf(ini->path));
+    delete ini;
+    return ok;
+}
+
+const char *IniFileName(const IniFile *ini) { return ini ? ini->path.c_str() : ""; }
+
+bool IniGetStr(const IniFile *ini, const char *section, const char *entry, const char *def, char *buffer,
+               size_t size) {
+    const IniItem *it = ini ? FindEntry(ini->Section(section), entry) : nullptr;
+    if (it) {
+        CopyOut(it->value, buffer, size);
+        return true;
+    }
+    CopyOut(def, buffer, size);
+    return false;
+}
+
+bool IniGet(const char *path, const char *section, const char *entry, const char *def, char *buffer,
+            size_t size) {
+    IniFile *ini = IniOpen(path, kIniRead);
+    bool found = IniGetStr(ini, section, entry, def, buffer, size);
+    IniClose(ini);
+    return found;
+}
+
+bool IniPutStr(IniFile *ini, const char *section, const char *entry, const char *value) {
+    if (!ini || ini->mode == kIniRead || !ValidName(section) || !ValidName(entry)) return false;
+    std::string v = value ? value : "";
+    for (char &c : v)
+        if (c == '\r' || c == '\n') c = ' ';
+    v = std::string(Trim(v));
+    std::string sectionName(Trim(section));
+    std::string entryName(Trim(entry));
+    IniData &d = ini->Mutable();
+    auto sit = d.sectionIndex.find(Lower(sectionName));
+    IniSection *sec;
+    if (sit == d.sectionIndex.end()) {
+        sec = &AddSection(d, sectionName, "[" + sectionName + "]");
+    } else {
+        sec = &d.sections[sit->second];
+    }
+    auto eit = sec->index.find(Lower(entryName));
+    if (eit != sec->index.end()) {
+        IniItem &item = sec->items[eit->second];
+        if (item.value == v) return true;
+        item.value = v;
+        item.raw.clear();
+        return true;
+    }
+    IniItem item;
+    item.isEntry = true;
+    item.name = entryName;
+    item.value = v;
+    // New entries go after the last entry of the section, before trailing
+    // blank lines and comments.
+    size_t at = sec->items.size();
+    while (at > 0 && !sec->items[at - 1].isEntry) --at;
+    if (at == 0) at = sec->items.size();
+    sec->items.insert(sec->items.begin() + static_cast<long>(at), std::move(item));
+    Reindex(*sec);
+    return true;
+}
+
+namespace {
+bool DeleteFrom(IniFile *ini, size_t sectionNo, const char *entry) {
+    const IniSection &view = ini->Data().sections[sectionNo];
+    if (!FindEntry(&view, entry)) return false;
+    IniSection &sec = ini->Mutable().sections[sectionNo];
+    std::string key = Lower(entry);
+    std::erase_if(sec.items, [&](const IniItem &it) { return it.isEntry && Lower(it.name) == key; });
+    Reindex(sec);
+    return true;
+}
+} // namespace
+
+bool IniDeleteEntryIn(IniFile *ini, const char *section, const char *entry) {
+    if (!ini || ini->mode == kIniRead || !section) return false;
+    const IniData &d = ini->Data();
+    auto it = d.sectionIndex.find(Lower(section));
+    if (it == d.sectionIndex.end()) return false;
+    return DeleteFrom(ini, it->second, entry);
+}
+
+bool IniSetSection(IniFile *ini, const char *section) {
+    if (!ini) return false;
+    ini->cursor = 0;
+    const IniSection *s = ini->Section(section);
+    ini->section = s ? static_cast<long>(s - ini->Data().sections.data()) : -1;
+    return s != nullptr;
+}
+
+bool IniDeleteEntry(IniFile *ini, const char *entry) {
+    if (!ini || ini->mode == kIniRead || ini->section < 0) return false;
+    return DeleteFrom(ini, static_cast<size_t>(ini->section), entry);
+}
+
+bool IniEntryAt(const IniFile *ini, size_t index, char *name, size_t nameSize, char *value, size_t valueSize) {
+    const IniSection *s = ini ? ini->Current() : nullptr;
+    if (!s || index >= s->order.size()) return false;
+    const IniItem &it = s->items[s->order[index]];
+    CopyOut(it.name, name, nameSize);
+    CopyOut(it.value, value, valueSize);
+    return true;
+}
+
+bool IniFirstEntry(IniFile *ini, char *name, size_t nameSize, char *value, size_t valueSize) {
+    if (!ini) return false;
+    ini->cursor = 0;
+    return IniNextEntry(ini, name, nameSize, value, valueSize);
+}
+
+bool IniNextEntry(IniFile *ini, char *name, size_t nameSize, char *value, size_t valueSize) {
+    if (!ini || !IniEntryAt(ini, ini->cursor, name, nameSize, value, valueSize)) return false;
+    ++ini->cursor;
+    return true;
+}
+
+size_t IniEntryCount(const IniFile *ini) {
+    const IniSection *s = ini ? ini->Current() : nullptr;
+    return s ? s->order.size() : 0;
+}
+
+long IniEntryIndex(const IniFile *ini, const char *entry) {
+    const IniSection *s = ini ? ini->Current() : nullptr;
+    if (!s || !entry) return -1;
+    auto it = s->index.find(Lower(entry));
+    if (it == s->index.end()) return -1;
+    for (size_t i = 0; i < s->order.size(); ++i)
+        if (s->order[i] == it->second) return static_cast<long>(i);
+    return -1;
+}
+
+bool IniGetEntry(const IniFile *ini, const char *entry, const char *def, char *buffer, size_t size) {
+    const IniItem *it = ini ? FindEntry(ini->Current(), entry) : nullptr;
+    CopyOut(it ? it->value.c_str() : def, buffer, size);
+    return it != nullptr;
+}
+
+int IniGetInt(const IniFile *ini, const char *entry, int def) {
+    const IniItem *it = ini ? FindEntry(ini->Current(), entry) : nullptr;
+    return it ? IniParseInt(it->value.c_str()) : def;
+}
+
+double IniGetDouble(const IniFile *ini, const char *entry, double def) {
+    const IniItem *it = ini ? FindEntry(ini->Current(), entry) : nullptr;
+    return it ? IniParseDouble(it->value.c_str()) : def;
+}
+
+void IniDropCache() {
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    gCache.clear();
+}
+
+int IniParseInt(const char *text) {
+    if (!text) return 0;
+    while (IsBlank(*text)) ++text;
+    bool neg = false;
+    if (*text == '+' || *text == '-') neg = *text++ == '-';
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text, text + std::strlen(text), v);
+    if (ec == std::errc::result_out_of_range || v > 2147483648LL) v = 2147483648LL;
+    if (end == text) return 0;
+    if (neg) v = -v;
+    if (v > 2147483647LL) v = 2147483647LL;
+    return static_cast<int>(v);
+}
+
+double IniParseDouble(const char *text) {
+    if (!text) return 0.0;
+    while (IsBlank(*text)) ++text;
+    bool neg = false;
+    if (*text == '+' || *text == '-') neg = *text++ == '-';
+    if (*text == '+' || *text == '-') return 0.0;
+    double v = 0.0;
+    auto [end, ec] = std::from_chars(text, text + std::strlen(text), v);
+    if (end == text) return 0.0;
+    if (ec == std::errc::result_out_of_range) {
+        // as strtod: overflow gives infinity, underflow zero
+        std::string_view digits(text, static_cast<size_t>(end - text));
+        size_t e = digits.find_first_of("eE");
+        v = (e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-') ? 0.0 : HUGE_VAL;
+    }
+    return neg ? -v : v;
+}

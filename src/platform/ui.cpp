@@ -1,0 +1,104 @@
+#include "platform/ui.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+HeadlessUi gHeadless;
+UiBackend *gActive = &gHeadless;
+
+// Host callbacks installed through the C interface.
+class HostUi : public UiBackend {
+public:
+    KV9_UI_BACKEND cb{};
+    int MessageBox(const std::string &text, const std::string &caption, int icon, int buttons) override {
+        if (!cb.messageBox) return gHeadless.MessageBox(text, caption, icon, buttons);
+        return cb.messageBox(cb.user, text.c_str(), caption.c_str(), icon, buttons);
+    }
+    bool InputText(const std::string &prompt, const std::string &caption, std::string &value) override {
+        if (!cb.inputText) return gHeadless.InputText(prompt, caption, value);
+        char buf[1024];
+        std::snprintf(buf, sizeof buf, "%s", value.c_str());
+        if (!cb.inputText(cb.user, prompt.c_str(), caption.c_str(), buf, sizeof buf)) return false;
+        buf[sizeof buf - 1] = '\0';
+        value = buf;
+        return true;
+    }
+};
+HostUi gHost;
+
+std::string OneLine(const std::string &text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (i + 1 < text.size()) out += " | ";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int DefaultAnswer(int buttons) {
+    switch (buttons) {
+    case KV9_BUTTONS_YESNO:
+    case KV9_BUTTONS_YESNOCANCEL: return KV9_ANSWER_YES;
+    default: return KV9_ANSWER_OK;
+    }
+}
+
+int HeadlessUi::MessageBox(const std::string &text, const std::string &caption, int, int buttons) {
+    std::string line = caption.empty() ? OneLine(text) : caption + ": " + OneLine(text);
+    std::fprintf(stderr, "kv9cosys: %s\n", line.c_str());
+    return DefaultAnswer(buttons);
+}
+
+bool HeadlessUi::InputText(const std::string &, const std::string &, std::string &) { return true; }
+
+int ScriptedUi::MessageBox(const std::string &text, const std::string &caption, int icon, int buttons) {
+    messages.push_back({text, caption, icon, buttons});
+    if (answers.empty()) return DefaultAnswer(buttons);
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+bool ScriptedUi::InputText(const std::string &prompt, const std::string &, std::string &value) {
+    prompts.push_back(prompt);
+    if (inputs.empty()) return true;
+    std::optional<std::string> next = inputs.front();
+    inputs.pop_front();
+    if (!next) return false;
+    value = *next;
+    return true;
+}
+
+std::string ScriptedUi::Texts() const {
+    std::string all;
+    for (const Message &m : messages) {
+        if (!all.empty()) all += '\n';
+        all += m.text;
+    }
+    return all;
+}
+
+UiBackend &Ui() { return *gActive; }
+
+void SetUi(UiBackend *backend) { gActive = backend ? backend : &gHeadless; }
+
+ScopedUi::ScopedUi(UiBackend &b) : previous_(&Ui()) { SetUi(&b); }
+ScopedUi::~ScopedUi() { SetUi(previous_); }
+
+extern "C" KV9_API void Kv9SetUiBackend(const KV9_UI_BACKEND *backend) {
+    if (!backend) {
+        SetUi(nullptr);
+        return;
+    }
+    gHost.cb = *backend;
+    SetUi(&gHost);
+}

@@ -1,0 +1,25 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include <string>
+
+// A fresh folder under the build tree, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+    // Creates a sub-folder (with parents) and returns its path.
+    std::string MakeDir(const std::string &name) const;
+
+private:
+    std::string path_;
+};
+
+std::string ReadFile(const std::string &path);
+void WriteFile(const std::string &path, const std::string &text);
+// The delivered Sys folder of the source tree.
+std::string DeliveredSysFolder();
