@@ -1,0 +1,101 @@
+// The cosys.ini codec: one section per catalogue entity, one entry per record,
+// the entry value a line of KEY:VALUE pairs (grammar in pairs.h).
+//
+// Sections: CoordSystem (ZEL_COSYS), CoordSystemVer (ZEL_COSYS_VER), Datum,
+// VerDatum, Projection, Geoidemodel (ZEL_GEOIDE), Referansesystem (ZEL_REFSYS)
+// and the read-only UserCoordSystem (pairs.h). Angles are degrees in the file
+// and radians in the records; numbers are written with a decimal point
+// whatever the locale, trailing zeros trimmed.
+//
+// Text values: a double quote cannot stand inside a quoted value, so the
+// writers store every '"' of a text field as '\''; an unquoted field whose
+// text holds a blank or tab is written quoted (the pair reader accepts quotes
+// on any value). Values may be longer than the 399 characters of the classic
+// format (a 300-character geoid file name alone nearly fills it): the readers
+// take up to kCatalogueValueSize - 1 characters, more than any writer can
+// produce, and a writer refuses (with a message) a value that would not fit.
+//
+// Every reader and writer returns non-zero on success; the handles may be null
+// (every lookup then finds nothing).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "kv9cosys.h"
+
+struct IniFile;
+
+inline constexpr size_t kCatalogueValueSize = 4096; // value buffer of every codec reader
+inline constexpr double kRadToDeg = 57.29577951308232;
+inline constexpr double kDegToRad = 0.017453292519943295;
+
+// Removes trailing '0's, then a trailing '.', when the text holds a point.
+void TrimZeros(char *text);
+void TrimZeros(std::string &text);
+
+// printf into a std::string with the "C" numeric locale.
+std::string FormatC(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Lenient tokenizer of enumeration and search. *cursor walks a writable
+// buffer; returns the next token (null at the end, when *cursor becomes null)
+// and, when value is given, the text after the token's first colon with outer
+// quotes removed and \" and \\ reduced (null without a colon).
+char *NextToken(char **cursor, char **value);
+
+// Section writers (sub-entity writers do nothing and succeed for an empty Id).
+int WriteCoordSystem(const ZEL_COSYS *cs, IniFile *ini);
+int WriteCoordSystemVer(const ZEL_COSYS_VER *v, IniFile *ini);
+int WriteDatum(const ZEL_DATUM *d, IniFile *ini);
+int WriteVerDatum(const ZEL_VERDATUM *d, IniFile *ini);
+int WriteProjection(const ZEL_PROJECTION *p, IniFile *ini);
+int WriteGeoidemodel(const ZEL_GEOIDE *g, IniFile *ini);
+int WriteReferansesystem(const ZEL_REFSYS *r, IniFile *ini);
+
+// The value a writer would store (without storing it); empty for a record the
+// writer skips. Used by the writers and by round-trip checks.
+std::string CoordSystemValue(const ZEL_COSYS *cs);
+std::string CoordSystemVerValue(const ZEL_COSYS_VER *v);
+std::string DatumValue(const ZEL_DATUM *d);
+std::string VerDatumValue(const ZEL_VERDATUM *d);
+std::string ProjectionValue(const ZEL_PROJECTION *p);
+std::string GeoidemodelValue(const ZEL_GEOIDE *g);
+std::string ReferansesystemValue(const ZEL_REFSYS *r);
+
+// Section readers: the entry named by the record's Id. Datum, VerDatum,
+// Projection, Geoidemodel and Referansesystem readers reset the record to
+// zeros and succeed for an empty Id; quiet suppresses the not-found message.
+int ReadCoordSystem(ZEL_COSYS *cs, IniFile *ini);
+int ReadCoordSystemVer(ZEL_COSYS_VER *v, IniFile *ini);
+int ReadDatum(ZEL_DATUM *d, IniFile *ini, int quiet);
+int ReadVerDatum(ZEL_VERDATUM *d, IniFile *ini, int quiet);
+int ReadProjection(ZEL_PROJECTION *p, IniFile *ini);
+int ReadGeoidemodel(ZEL_GEOIDE *g, IniFile *ini);
+int ReadReferansesystem(ZEL_REFSYS *r, IniFile *ini);
+
+// Fills GeoideHCalcMethod (and Geoide) of a vertical system from the first
+// reference systems of its vertical datum; marks the record GeoideFromRefSys.
+void DeriveGeoideFromRefSys(ZEL_COSYS_VER *v, IniFile *ini);
+
+// Record loaders. Read...: the record's own Id, reset first, 1 or 0.
+// Load...: a fresh record (calloc; release with the matching ...Close of the
+// public API, or FreeCoSys & co. below), or null. The forms without a handle
+// open the catalogue (Data, else Sys) themselves.
+int ReadCoSys(ZEL_COSYS *cs, IniFile *ini);
+ZEL_COSYS *LoadCoSys(const char *id, IniFile *ini);
+ZEL_COSYS *LoadCoSys(const char *id);
+int ReadCoSysVer(ZEL_COSYS_VER *v, IniFile *ini);
+ZEL_COSYS_VER *LoadCoSysVer(const char *id, IniFile *ini);
+ZEL_COSYS_VER *LoadCoSysVer(const char *id);
+int ReadGeoide(ZEL_GEOIDE *g, IniFile *ini);
+ZEL_GEOIDE *LoadGeoide(const char *id, IniFile *ini);
+ZEL_GEOIDE *LoadGeoide(const char *id);
+int ReadRefSys(ZEL_REFSYS *r, IniFile *ini);
+ZEL_REFSYS *LoadRefSys(const char *id, IniFile *ini);
+ZEL_REFSYS *LoadRefSys(const char *id);
+
+// Release of loaded records (null is ignored, nothing is reported).
+void FreeCoSys(ZEL_COSYS *cs);
+void FreeCoSysVer(ZEL_COSYS_VER *v);
+void FreeGeoide(ZEL_GEOIDE *g);
+void FreeRefSys(ZEL_REFSYS *r);
