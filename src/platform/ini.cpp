@@ -565,6 +565,7 @@ int IniParseInt(const char *text) {
     while (IsBlank(*text)) ++text;
     bool neg = false;
     if (*text == '+' || *text == '-') neg = *text++ == '-';
+    if (*text < '0' || *text > '9') return 0;
     long long v = 0;
     auto [end, ec] = std::from_chars(text, text + std::strlen(text), v);
     if (ec == std::errc::result_out_of_range || v > 2147483648LL) v = 2147483648LL;

@@ -1,0 +1,159 @@
+// Folders and start-up: path helpers, the ProjData search, the scratch ring
+// and the choice between the Sys and Data catalogue files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "catalogue/folders.h"
+#include "catalogue/records.h"
+#include "platform/ini.h"
+#include "platform/ui.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(Paths, Join) {
+    struct {
+        const char *folder, *name, *want;
+    } cases[] = {
+        {"/data", "cosys.ini", "/data/cosys.ini"},   {"/data/", "cosys.ini", "/data/cosys.ini"},
+        {"C:\\Data\\", "cosys.ini", "C:\\Data\\cosys.ini"}, {"C:", "cosys.ini", "C:cosys.ini"},
+        {"", "cosys.ini", "cosys.ini"},              {nullptr, "cosys.ini", "cosys.ini"},
+    };
+    for (auto c : cases) EXPECT_STREQ(JoinPath(c.folder, c.name), c.want) << (c.folder ? c.folder : "null");
+    std::string longFolder(300, 'd');
+    EXPECT_EQ(std::strlen(JoinPath(longFolder.c_str(), "cosys.ini")), kMaxPath);
+}
+
+TEST(Paths, FolderAndFileName) {
+    struct {
+        const char *path, *folder, *file;
+    } cases[] = {
+        {"/usr/lib/libkv9cosys.so", "/usr/lib", "libkv9cosys.so"},
+        {"C:\\file", "C:\\", "file"},
+        {"C:file", "C:", "file"},
+        {"D:\\A\\Sys\\cosys.ini", "D:\\A\\Sys", "cosys.ini"},
+        {"mixed/a\\b", "mixed/a", "b"},
+        {"plain", "", "plain"},
+        {"/rooted", "", "rooted"}, // the first character is never a separator
+        {"", "", ""},
+    };
+    for (auto c : cases) {
+        EXPECT_STREQ(FolderOfPath(c.path), c.folder) << c.path;
+        EXPECT_STREQ(FileNameOfPath(c.path), c.file) << c.path;
+    }
+}
+
+TEST(Paths, ProjDataIsFoundInOrAboveTheFolderButNeverAtTheRoot) {
+    TempDir dir;
+    std::string sys = dir.MakeDir("a/b/Sys");
+    EXPECT_EQ(FindProjDataFolder(sys.c_str()), "");
+    dir.MakeDir("a/ProjData");
+    EXPECT_EQ(FindProjDataFolder(sys.c_str()), dir / "a/ProjData");
+    dir.MakeDir("a/b/Sys/ProjData"); // the folder itself wins over its parents
+    EXPECT_EQ(FindProjDataFolder(sys.c_str()), sys + "/ProjData");
+    EXPECT_EQ(FindProjDataFolder(""), "");
+    EXPECT_EQ(FindProjDataFolder("/"), "");
+    EXPECT_EQ(FindProjDataFolder("relative"), "");
+}
+
+TEST(ScratchRing, WrapsAndGrows) {
+    ModuleUnload(); // start from a fresh ring, as after loading
+    const char *a = ScratchString("first");
+    EXPECT_STREQ(a, "first");
+    // a request larger than the ring grows it to the request plus 512 bytes
+    char *big = ScratchAlloc(40000);
+    EXPECT_EQ(ScratchRingCapacity(), 40512u);
+    std::memset(big, 'x', 40000);
+    // the next string starts after the big one; the one after that wraps to the start
+    char *next = ScratchAlloc(100);
+    EXPECT_EQ(next, big + 40000);
+    char *wrapped = ScratchAlloc(500);
+    EXPECT_EQ(wrapped, big);
+    EXPECT_STREQ(a, "first"); // texts handed out before the growth stay readable
+}
+
+class CatalogueFiles : public testing::Test {
+protected:
+    TempDir dir;
+    std::string sys = dir.MakeDir("Sys");
+    std::string data = dir.MakeDir("Data");
+    ScriptedUi ui;
+    ScopedUi scope{ui};
+    void TearDown() override { CoSysSetPaths("", ""); }
+};
+
+TEST_F(CatalogueFiles, ReadUsesSysUntilTheFirstWriteCopiesIt) {
+    const std::string text = "[CoordSystem]\nA=Name:\"a\"\n";
+    WriteFile(sys + "/cosys.ini", text);
+    CoSysSetPaths(sys.c_str(), data.c_str());
+    IniFile *r = OpenCatalogueForRead();
+    EXPECT_EQ(std::string(IniFileName(r)), sys + "/cosys.ini");
+    IniClose(r);
+    IniFile *w = OpenCatalogueForWrite();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(ReadFile(data + "/cosys.ini"), text); // an exact copy first
+    IniPutStr(w, "CoordSystem", "B", "Name:\"b\"");
+    ASSERT_TRUE(IniClose(w));
+    EXPECT_EQ(ReadFile(sys + "/cosys.ini"), text);
+    r = OpenCatalogueForRead();
+    EXPECT_EQ(std::string(IniFileName(r)), data + "/cosys.ini");
+    IniClose(r);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(CatalogueFiles, NoCatalogueAnywhere) {
+    CoSysSetPaths(sys.c_str(), data.c_str());
+    EXPECT_EQ(OpenCatalogueForRead(), nullptr);
+    EXPECT_EQ(OpenCatalogueForWrite(), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "Error copying cosys.ini from Sys to Data, error code: 2, File: " + sys + "/cosys.ini");
+}
+
+TEST_F(CatalogueFiles, DataFolderThatCannotBeWritten) {
+    WriteFile(sys + "/cosys.ini", "[CoordSystem]\n");
+    std::string missing = dir / "no/such/Data";
+    CoSysSetPaths(sys.c_str(), missing.c_str());
+    EXPECT_EQ(OpenCatalogueForWrite(), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "Error copying cosys.ini from Sys to Data, error code: 2, File: " + sys + "/cosys.ini");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(CatalogueFiles, OverlongFoldersAreTruncated) {
+    std::string longFolder(400, 'f');
+    CoSysSetPaths(longFolder.c_str(), longFolder.c_str());
+    EXPECT_EQ(std::strlen(SysFolder()), kMaxPath);
+    EXPECT_EQ(std::strlen(DataFolder()), kMaxPath);
+    EXPECT_EQ(OpenCatalogueForRead(), nullptr);
+}
+
+TEST_F(CatalogueFiles, StartUpFindsProjDataAndTheDefaultUserSystem) {
+    dir.MakeDir("ProjData");
+    WriteFile(sys + "/cosys.ini", "[UserCoordSystem]\nDEFAULT=MatXIndex:0 MatYIndex:1 Angle:1\n");
+    CoSysSetPaths(sys.c_str(), data.c_str());
+    EXPECT_EQ(std::string(SysProjDataFolder()), dir / "ProjData");
+    EXPECT_EQ(std::string(DataProjDataFolder()), dir / "ProjData");
+    EXPECT_STREQ(DefaultUserSys().Id, "DEFAULT");
+    EXPECT_EQ(DefaultUserSys().MatXIndex, 0);
+    EXPECT_EQ(DefaultUserSys().Angle, 1);
+    EXPECT_EQ(DefaultUserSys().MatZIndex, 2); // keys not given keep the built-in values
+    ZEL_COSYS cs{};
+    ResetCoSys(&cs);
+    EXPECT_EQ(cs.UserSys.MatXIndex, 0);
+    // a Sys folder without the entry gives the built-in values named DEFAULT
+    std::remove((sys + "/cosys.ini").c_str());
+    CoSysSetPaths(sys.c_str(), data.c_str());
+    EXPECT_EQ(DefaultUserSys().MatXIndex, 1);
+    EXPECT_STREQ(DefaultUserSys().Id, "DEFAULT");
+}
+
+TEST(Module, FolderOfTheLoadedCode) {
+    EXPECT_STRNE(ModuleFolder(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(ModuleFolder()));
+}
+
+} // namespace

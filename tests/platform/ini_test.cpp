@@ -1,0 +1,281 @@
+// The INI file service: reading, faithful write-back, atomic replacement,
+// concurrent writers and the parse cache.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include "platform/ini.h"
+#include "test_support.h"
+
+namespace {
+
+struct IniCloser {
+    IniFile *ini;
+    ~IniCloser() { IniClose(ini); }
+};
+
+std::string Get(IniFile *ini, const char *sec, const char *key, size_t size = 400) {
+    std::string buf(size ? size : 1, '#');
+    bool found = IniGetStr(ini, sec, key, "<missing>", buf.data(), size);
+    if (size == 0) return found ? "<found>" : "<missing>";
+    return buf.c_str();
+}
+
+TEST(IniRead, SectionsEntriesCaseAndBlanks) {
+    TempDir dir;
+    WriteFile(dir / "a.ini", "; comment\n[CoordSystem]\n  NGO I =  Name:\"x\" Datum:NGO1948  \t\n"
+                             "\n[datum]\r\nNGO1948=Name:\"NGO\"\n");
+    IniFile *ini = IniOpen((dir / "a.ini").c_str(), kIniRead);
+    IniCloser c{ini};
+    ASSERT_NE(ini, nullptr);
+    EXPECT_EQ(Get(ini, "coordsystem", "ngo i"), "Name:\"x\" Datum:NGO1948");
+    EXPECT_EQ(Get(ini, "Datum", "NGO1948"), "Name:\"NGO\"");
+    EXPECT_EQ(Get(ini, "Datum", "nothing"), "<missing>");
+    EXPECT_EQ(Get(ini, "Nothing", "NGO1948"), "<missing>");
+    EXPECT_STREQ(IniFileName(ini), (dir / "a.ini").c_str());
+}
+
+TEST(IniRead, BuffersAreNeverOverrun) {
+    TempDir dir;
+    std::string longValue(5000, 'v');
+    WriteFile(dir / "a.ini", "[S]\nk=" + longValue + "\n" + std::string(300, 'n') + "=1\n");
+    IniFile *ini = IniOpen((dir / "a.ini").c_str(), kIniRead);
+    IniCloser c{ini};
+    EXPECT_EQ(Get(ini, "S", "k", 0), "<found>");
+    EXPECT_EQ(Get(ini, "S", "k", 1), "");
+    EXPECT_EQ(Get(ini, "S", "k", 4), "vvv");
+    EXPECT_EQ(Get(ini, "S", "k", 400), std::string(399, 'v'));
+    char name[8], value[3];
+    ASSERT_TRUE(IniSetSection(ini, "S"));
+    ASSERT_TRUE(IniFirstEntry(ini, name, sizeof name, value, sizeof value));
+    EXPECT_STREQ(name, "k");
+    EXPECT_STREQ(value, "vv");
+    ASSERT_TRUE(IniNextEntry(ini, name, sizeof name, value, sizeof value));
+    EXPECT_STREQ(name, "nnnnnnn");
+    EXPECT_FALSE(IniNextEntry(ini, name, sizeof name, value, sizeof value));
+}
+
+TEST(IniRead, NullHandleFindsNothing) {
+    char buf[16] = "x";
+    EXPECT_EQ(IniOpen("/nonexistent/file.ini", kIniRead), nullptr);
+    EXPECT_EQ(IniOpen("/nonexistent/file.ini", kIniUpdate), nullptr);
+    EXPECT_FALSE(IniGetStr(nullptr, "S", "k", "def", buf, sizeof buf));
+    EXPECT_STREQ(buf, "def");
+    EXPECT_FALSE(IniSetSection(nullptr, "S"));
+    EXPECT_FALSE(IniFirstEntry(nullptr, buf, sizeof buf, buf, sizeof buf));
+    EXPECT_EQ(IniGetInt(nullptr, "k", 7), 7);
+    EXPECT_EQ(IniGetDouble(nullptr, "k", 2.5), 2.5);
+    EXPECT_FALSE(IniPutStr(nullptr, "S", "k", "v"));
+    EXPECT_FALSE(IniDeleteEntry(nullptr, "k"));
+    EXPECT_FALSE(IniClose(nullptr));
+    EXPECT_STREQ(IniFileName(nullptr), "");
+}
+
+TEST(IniRead, EmptyAndUnterminatedFiles) {
+    TempDir dir;
+    WriteFile(dir / "empty.ini", "");
+    WriteFile(dir / "noeol.ini", "[S]\nk=last");
+    IniFile *e = IniOpen((dir / "empty.ini").c_str(), kIniRead);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(IniSetSection(e, "S"));
+    IniClose(e);
+    IniFile *n = IniOpen((dir / "noeol.ini").c_str(), kIniRead);
+    EXPECT_EQ(Get(n, "S", "k"), "last");
+    IniClose(n);
+}
+
+TEST(IniRead, DuplicatesDeliverTheFirstAndKeepTheRest) {
+    TempDir dir;
+    std::string text = "[S]\na=1\nb=2\na=3\n[T]\nx=1\n[s]\nc=4\nb=5\n";
+    WriteFile(dir / "d.ini", text);
+    IniFile *ini = IniOpen((dir / "d.ini").c_str(), kIniUpdate);
+    ASSERT_NE(ini, nullptr);
+    EXPECT_EQ(Get(ini, "S", "a"), "1");
+    EXPECT_EQ(Get(ini, "S", "c"), "4"); // the repeated header continues [S]
+    ASSERT_TRUE(IniSetSection(ini, "S"));
+    std::string names;
+    char name[16], value[16];
+    for (bool ok = IniFirstEntry(ini, name, sizeof name, value, sizeof value); ok;
+         ok = IniNextEntry(ini, name, sizeof name, value, sizeof value))
+        names += name;
+    EXPECT_EQ(names, "abc");
+    EXPECT_EQ(IniEntryCount(ini), 3u);
+    EXPECT_EQ(IniEntryIndex(ini, "C"), 2);
+    // an unrelated change keeps every line of the file, duplicates included
+    ASSERT_TRUE(IniPutStr(ini, "T", "y", "2"));
+    ASSERT_TRUE(IniClose(ini));
+    std::string after = ReadFile(dir / "d.ini");
+    for (const char *line : {"a=3", "[s]", "b=5", "c=4", "y=2"}) EXPECT_NE(after.find(line), std::string::npos) << line;
+    // deleting a name removes all its occurrences, so no older value resurfaces
+    ini = IniOpen((dir / "d.ini").c_str(), kIniUpdate);
+    ASSERT_TRUE(IniDeleteEntryIn(ini, "S", "a"));
+    EXPECT_EQ(Get(ini, "S", "a"), "<missing>");
+    IniClose(ini);
+    EXPECT_EQ(ReadFile(dir / "d.ini").find("a="), std::string::npos);
+}
+
+TEST(IniWrite, UnchangedLinesStayByteForByte) {
+    TempDir dir;
+    for (const std::string eol : {"\n", "\r\n"}) {
+        std::string text = "; header" + eol + "[S]" + eol + "keep =  spaced value " + eol + "; note" + eol +
+                           "old=1" + eol + eol + "[U]" + eol + "u=1" + eol;
+        WriteFile(dir / "w.ini", text);
+        IniFile *ini = IniOpen((dir / "w.ini").c_str(), kIniUpdate);
+        ASSERT_TRUE(IniPutStr(ini, "S", "old", "2"));
+        ASSERT_TRUE(IniPutStr(ini, "S", "new", "line\nbreak"));
+        ASSERT_TRUE(IniPutStr(ini, "V", "v", "1"));
+        ASSERT_TRUE(IniClose(ini));
+        std::string expected = "; header" + eol + "[S]" + eol + "keep =  spaced value " + eol + "; note" + eol +
+                               "old=2" + eol + "new=line break" + eol + eol + "[U]" + eol + "u=1" + eol + "[V]" +
+                               eol + "v=1" + eol;
+        EXPECT_EQ(ReadFile(dir / "w.ini"), expected);
+    }
+}
+
+TEST(IniWrite, RefusesNamesThatBreakTheFile) {
+    TempDir dir;
+    WriteFile(dir / "w.ini", "[S]\n");
+    IniFile *ini = IniOpen((dir / "w.ini").c_str(), kIniUpdate);
+    for (const char *bad : {"", "a=b", "[x", ";c", "two\nlines"}) EXPECT_FALSE(IniPutStr(ini, "S", bad, "v")) << bad;
+    EXPECT_FALSE(IniPutStr(ini, "a]\n[b", "k", "v"));
+    IniClose(ini);
+    EXPECT_EQ(ReadFile(dir / "w.ini"), "[S]\n");
+}
+
+TEST(IniWrite, ReadOnlyHandleCannotWrite) {
+    TempDir dir;
+    WriteFile(dir / "r.ini", "[S]\nk=1\n");
+    IniFile *ini = IniOpen((dir / "r.ini").c_str(), kIniRead);
+    EXPECT_FALSE(IniPutStr(ini, "S", "k", "2"));
+    IniSetSection(ini, "S");
+    EXPECT_FALSE(IniDeleteEntry(ini, "k"));
+    IniClose(ini);
+    EXPECT_EQ(ReadFile(dir / "r.ini"), "[S]\nk=1\n");
+}
+
+TEST(IniWrite, ReplacementIsAtomicAndKeepsMode) {
+    TempDir dir;
+    std::string path = dir / "m.ini";
+    WriteFile(path, "[S]\nk=1\n");
+    chmod(path.c_str(), 0640);
+    struct stat before;
+    stat(path.c_str(), &before);
+    IniFile *ini = IniOpen(path.c_str(), kIniUpdate);
+    IniPutStr(ini, "S", "k", "2");
+    ASSERT_TRUE(IniClose(ini));
+    struct stat after;
+    stat(path.c_str(), &after);
+    EXPECT_NE(before.st_ino, after.st_ino); // a new file was renamed into place
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    // no temporary file is left behind
+    int files = 0;
+    for (auto &e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST(IniWrite, CreateModeMakesTheFileOnClose) {
+    TempDir dir;
+    std::string path = dir / "new.ini";
+    IniFile *ini = IniOpen(path.c_str(), kIniCreate);
+    ASSERT_NE(ini, nullptr);
+    IniPutStr(ini, "S", "k", "v");
+    ASSERT_TRUE(IniClose(ini));
+    EXPECT_EQ(ReadFile(path), "[S]\nk=v\n");
+}
+
+TEST(IniWrite, WriteIntoMissingFolderFailsAndLosesNothing) {
+    TempDir dir;
+    EXPECT_EQ(IniOpen((dir / "no/such/x.ini").c_str(), kIniCreate), nullptr);
+}
+
+// Two processes that save different entries of one file at the same time
+// must both find their entries afterwards.
+TEST(IniWrite, ConcurrentWritersLoseNothing) {
+    TempDir dir;
+    std::string path = dir / "c.ini";
+    WriteFile(path, "[S]\n");
+    constexpr int kWriters = 4, kRounds = 40;
+    std::vector<pid_t> pids;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int r = 0; r < kRounds; ++r) {
+                IniFile *ini = IniOpen(path.c_str(), kIniUpdate);
+                if (!ini) _exit(1);
+                std::string key = "w" + std::to_string(w) + "_" + std::to_string(r);
+                IniPutStr(ini, "S", key.c_str(), "x");
+                if (!IniClose(ini)) _exit(2);
+            }
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    IniDropCache();
+    IniFile *ini = IniOpen(path.c_str(), kIniRead);
+    IniSetSection(ini, "S");
+    EXPECT_EQ(IniEntryCount(ini), static_cast<size_t>(kWriters * kRounds));
+    IniClose(ini);
+}
+
+TEST(IniCache, ChangedFileIsReadAgain) {
+    TempDir dir;
+    std::string path = dir / "k.ini";
+    WriteFile(path, "[S]\nk=1\n");
+    IniFile *a = IniOpen(path.c_str(), kIniRead);
+    EXPECT_EQ(Get(a, "S", "k"), "1");
+    IniClose(a);
+    // same size, written in place, with a different modification time
+    WriteFile(path, "[S]\nk=2\n");
+    struct utimbuf t{1000000, 1000000};
+    utime(path.c_str(), &t);
+    IniFile *b = IniOpen(path.c_str(), kIniRead);
+    EXPECT_EQ(Get(b, "S", "k"), "2");
+    IniClose(b);
+    // a deleted file is not served from the cache
+    unlink(path.c_str());
+    EXPECT_EQ(IniOpen(path.c_str(), kIniRead), nullptr);
+}
+
+TEST(IniCache, OwnWriteIsVisibleToNextRead) {
+    TempDir dir;
+    std::string path = dir / "o.ini";
+    WriteFile(path, "[S]\nk=1\n");
+    IniClose(IniOpen(path.c_str(), kIniRead));
+    IniFile *w = IniOpen(path.c_str(), kIniUpdate);
+    IniPutStr(w, "S", "k", "2");
+    IniClose(w);
+    IniFile *r = IniOpen(path.c_str(), kIniRead);
+    EXPECT_EQ(Get(r, "S", "k"), "2");
+    IniClose(r);
+}
+
+TEST(IniNumbers, LocaleFreePrefixParse) {
+    struct {
+        const char *text;
+        int i;
+        double d;
+    } cases[] = {
+        {"42", 42, 42.0},       {"  -7", -7, -7.0},        {"+3.5", 3, 3.5},   {"6.05625xyz", 6, 6.05625},
+        {"abc", 0, 0.0},        {"", 0, 0.0},              {"1e3", 1, 1000.0}, {"-0.000001", 0, -1e-6},
+        {"99999999999", 2147483647, 99999999999.0},       {"-99999999999", -2147483647 - 1, -99999999999.0},
+        {"1e999", 1, HUGE_VAL}, {"--1", 0, 0.0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IniParseInt(c.text), c.i) << c.text;
+        EXPECT_EQ(IniParseDouble(c.text), c.d) << c.text;
+    }
+}
+
+} // namespace
