@@ -265,6 +265,25 @@ KV9_API void Kv9SetUiBackend(const KV9_UI_BACKEND *backend);
 /* EPSG and WKT services                                                    */
 /* ------------------------------------------------------------------------ */
 
+/* Each call works in a PROJ context of its own; nothing is reported to the
+ * user: a failure is 0 (or an empty buffer). EPSG codes are positive. */
+
+/* 1 and the EPSG code of the best PROJ match of a WKT definition; else 0 and
+ * *epsg untouched. */
+KV9_API int boCoSysGetEPSGFromWKT(const char *wkt, int *epsg);
+/* 1 when buffer (size 1..65536) receives the one-line ESRI WKT of an EPSG
+ * code. Text that does not fit is not truncated: the buffer is left empty and
+ * the result is 0. Bad arguments leave the buffer untouched. */
+KV9_API int boCoSysGetEsriWKTFromEPSG(int epsg, char *buffer, int size);
+/* As boCoSysGetEsriWKTFromEPSG for the system's EPSG; 0 for null or EPSG <= 0. */
+KV9_API int boCoSysGetEsriWKT(ZEL_COSYS *cs, char *buffer, int size);
+/* EPSG code of the registered compound system of a horizontal and a vertical
+ * system, 0 when none. */
+KV9_API int iCoSysGetCrsCompoundEpsgId(int horizontal, int vertical);
+/* 1 when a compound EPSG code splits into horizontal and vertical EPSG codes;
+ * 0 (outs untouched) when the code is not a compound system. */
+KV9_API int boCoSysGetCrsCompoundEpsgIdDecomposed(int compound, int *horizontal, int *vertical);
+
 /* ------------------------------------------------------------------------ */
 /* Map sheets                                                               */
 /* ------------------------------------------------------------------------ */
