@@ -288,6 +288,23 @@ KV9_API int boCoSysGetCrsCompoundEpsgIdDecomposed(int compound, int *horizontal,
 /* Map sheets                                                               */
 /* ------------------------------------------------------------------------ */
 
+/* Sheet systems: SheetSystem "NGO" (uses Zone), "NUTM" (Zone 31-37 as a
+ * prefix), "KMS34", or any other name for the system's SheetDef. Names are
+ * 8-bit texts in the Windows code page. Boxes are in metres, x easting. */
+
+/* Overall extent of the system's sheet system; false (empty box for
+ * file-defined systems) when there is none. */
+KV9_API int boCoSysGetLimits(const ZEL_COSYS *cs, ZEL_BOX *box);
+/* Extent of the sheet named sheetName; false (empty box) for a name that is
+ * not a sheet of the system. */
+KV9_API int boCoSysGetSheetLimits(const ZEL_COSYS *cs, const char *sheetName, ZEL_BOX *box);
+/* Name of the sheet at map scale `scale` (a ratio: 0.0002 = 1:5000; 1.0 asks
+ * for the NGO cell number) that contains the point, at most size - 1
+ * characters. false when the point lies outside the sheet system; the name is
+ * then emptied, except for NUTM and KMS34, which leave it unchanged. */
+KV9_API int boCoSysGetSheetName(const ZEL_COSYS *cs, double scale, double easting, double northing,
+                                char *sheetName, int size);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
