@@ -75,6 +75,9 @@ int ReadReferansesystem(ZEL_REFSYS *r, IniFile *ini);
 
 // Fills GeoideHCalcMethod (and Geoide) of a vertical system from the first
 // reference systems of its vertical datum; marks the record GeoideFromRefSys.
+// Selects the section Referansesystem of the handle (so do ReadCoordSystemVer
+// and ReadCoSysVer, which call it): do not hold an enumeration of another
+// section of the same handle across these calls.
 void DeriveGeoideFromRefSys(ZEL_COSYS_VER *v, IniFile *ini);
 
 // Record loaders. Read...: the record's own Id, reset first, 1 or 0.

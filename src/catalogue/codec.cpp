@@ -1,0 +1,702 @@
+#include "catalogue/codec.h"
+
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <strings.h>
+
+#include "catalogue/errors.h"
+#include "catalogue/folders.h"
+#include "catalogue/pairs.h"
+#include "catalogue/records.h"
+#include "platform/ini.h"
+#include "sheets/sheetdef.h"
+
+// ---------------------------------------------------------------------------
+// Number and text formatting
+// ---------------------------------------------------------------------------
+
+void TrimZeros(char *text) {
+    if (!text || !std::strchr(text, '.')) return;
+    size_t n = std::strlen(text);
+    while (n > 0 && text[n - 1] == '0') --n;
+    if (n > 0 && text[n - 1] == '.') --n;
+    text[n] = '\0';
+}
+
+void TrimZeros(std::string &text) {
+    if (text.find('.') == std::string::npos) return;
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+}
+
+namespace {
+
+locale_t CLocale() {
+    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+std::string VFormatC(const char *format, va_list args) {
+    locale_t previous = uselocale(CLocale());
+    va_list copy;
+    va_copy(copy, args);
+    char small[512];
+    int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    std::string out;
+    if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
+        out.assign(small, static_cast<size_t>(n));
+    } else if (n >= 0) {
+        out.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(out.data(), out.size(), format, args);
+        out.resize(static_cast<size_t>(n));
+    }
+    uselocale(previous);
+    return out;
+}
+
+} // namespace
+
+std::string FormatC(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string out = VFormatC(format, args);
+    va_end(args);
+    return out;
+}
+
+namespace {
+
+// A formatted pair with its trailing zeros trimmed.
+std::string Trimmed(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string Trimmed(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string out = VFormatC(format, args);
+    va_end(args);
+    TrimZeros(out);
+    return out;
+}
+
+// Text for a quoted value: a double quote would end the value early, so it is
+// stored as an apostrophe; line breaks cannot stand in an INI value.
+std::string Quotable(const char *text) {
+    std::string s = text ? text : "";
+    for (char &c : s) {
+        if (c == '"') c = '\'';
+        else if (c == '\r' || c == '\n') c = ' ';
+    }
+    return s;
+}
+
+// Text for a value written without quotes: quoted after all when it holds a
+// blank or tab, which would otherwise end the value.
+std::string Bare(const char *text) {
+    std::string s = Quotable(text);
+    if (s.find_first_of(" \t") != std::string::npos) return "\"" + s + "\"";
+    return s;
+}
+
+bool Store(IniFile *ini, const char *section, const char *id, const std::string &value) {
+    if (!ini) return false;
+    if (value.size() >= kCatalogueValueSize) {
+        ReportErrorF("The entry %s of section %s is too long (%zu characters) and was not saved", id, section,
+                     value.size());
+        return false;
+    }
+    if (!IniPutStr(ini, section, id, value.c_str())) {
+        ReportErrorF("Could not write the entry %s of section %s in the file %s", id, section, IniFileName(ini));
+        return false;
+    }
+    return true;
+}
+
+bool Is(const char *key, const char *name) { return std::strcmp(key, name) == 0; }
+double Degrees(const char *v) { return IniParseDouble(v) * kDegToRad; }
+
+// Value of an entry, or empty (a missing entry and an empty value are alike
+// to the readers).
+bool GetValue(IniFile *ini, const char *section, const char *id, char (&value)[kCatalogueValueSize]) {
+    IniGetStr(ini, section, id, "", value, sizeof value);
+    return value[0] != '\0';
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// NextToken
+// ---------------------------------------------------------------------------
+
+char *NextToken(char **cursor, char **value) {
+    if (value) *value = nullptr;
+    if (!cursor || !*cursor || !**cursor) {
+        if (cursor) *cursor = nullptr;
+        return nullptr;
+    }
+    char *p = *cursor;
+    while (*p && static_cast<unsigned char>(*p) <= ' ') ++p;
+    if (!*p) {
+        *cursor = nullptr;
+        return nullptr;
+    }
+    char *token = p;
+    bool quoted = false;
+    int depth = 0;
+    for (;;) {
+        char c = *p;
+        if (!c) {
+            *cursor = nullptr;
+            break;
+        }
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == '(') {
+            ++depth;
+        } else if (!quoted && depth > 0 && c == ')') {
+            if (--depth == 0) {
+                ++p;
+                if (*p) {
+                    *p = '\0';
+                    *cursor = p + 1;
+                } else {
+                    *cursor = nullptr;
+                }
+                break;
+            }
+        } else if (!quoted && depth == 0 && static_cast<unsigned char>(c) <= ' ') {
+            *p = '\0';
+            *cursor = p + 1;
+            break;
+        }
+        ++p;
+    }
+    if (value) {
+        char *colon = std::strchr(token, ':');
+        if (colon) {
+            *colon = '\0';
+            char *v = colon + 1;
+            size_t n = std::strlen(v);
+            if (n >= 2 && v[0] == '"' && v[n - 1] == '"') {
+                v[n - 1] = '\0';
+                ++v;
+            }
+            char *out = v;
+            for (char *in = v; *in; ++in) {
+                if (in[0] == '\\' && (in[1] == '"' || in[1] == '\\')) ++in;
+                *out++ = *in;
+            }
+            *out = '\0';
+            *value = v;
+        }
+    }
+    return token;
+}
+
+// ---------------------------------------------------------------------------
+// Writers
+// ---------------------------------------------------------------------------
+
+std::string CoordSystemValue(const ZEL_COSYS *cs) {
+    if (!cs) return "";
+    std::string v = FormatC("%s:\"%s\"", "Name", Quotable(cs->Name).c_str());
+    v += FormatC(" %s:%s", "Datum", Bare(cs->Datum.Id).c_str());
+    v += FormatC(" %s:%s", "Projection", Bare(cs->Projection.Id).c_str());
+    v += Trimmed(" %s:%.9lf", "RefLongitude", cs->RefLongitude * kRadToDeg);
+    v += Trimmed(" %s:%.9lf", "RefLatitude", cs->RefLatitude * kRadToDeg);
+    v += Trimmed(" %s:%f", "ShiftE", cs->ShiftE);
+    v += Trimmed(" %s:%f", "ShiftN", cs->ShiftN);
+    v += Trimmed(" %s:%f", "Scale", cs->Scale);
+    v += FormatC(" %s:%s", "SheetSystem", Bare(cs->SheetSystem).c_str());
+    v += FormatC(" %s:%d", "Standard", cs->Standard);
+    v += Trimmed(" %s:%f", "DefaultGeoideH", cs->DefaultGeoideH);
+    if (cs->Skt.DllName[0]) {
+        v += FormatC(" %s:%s", "SktDllName", Bare(cs->Skt.DllName).c_str());
+        v += FormatC(" %s:\"%s\"", "SktGeoideFilename", Quotable(cs->Skt.GeoideFilename).c_str());
+    }
+    v += FormatC(" %s:%d", "EPSG", cs->EPSG);
+    v += FormatC(" %s:%s", "NationalId", Bare(cs->NationalId).c_str());
+    if (cs->UserCoordSystem[0]) v += FormatC(" %s:%s", "UserCoordSystem", Bare(cs->UserCoordSystem).c_str());
+    return v;
+}
+
+std::string DatumValue(const ZEL_DATUM *d) {
+    if (!d || !d->Id[0]) return "";
+    std::string v = FormatC("%s:\"%s\" ", "Name", Quotable(d->Name).c_str());
+    v += FormatC(" %s:%d", "EPSG", d->EPSG);
+    v += Trimmed(" %s:%.9lf", "AMajor", d->AMajor);
+    v += Trimmed(" %s:%.9lf", "ACompr", d->ACompr);
+    v += FormatC(" %s:%d", "Standard", d->Standard);
+    return v;
+}
+
+std::string VerDatumValue(const ZEL_VERDATUM *d) {
+    if (!d || !d->Id[0]) return "";
+    std::string v = FormatC("%s:\"%s\" ", "Name", Quotable(d->Name).c_str());
+    v += FormatC(" %s:%d", "EPSG", d->EPSG);
+    v += FormatC(" %s:%d", "Standard", d->Standard ? 1 : 0);
+    return v;
+}
+
+std::string ProjectionValue(const ZEL_PROJECTION *p) {
+    if (!p || !p->Id[0]) return "";
+    return FormatC("%s:\"%s\"", "Name", Quotable(p->Name).c_str());
+}
+
+std::string GeoidemodelValue(const ZEL_GEOIDE *g) {
+    if (!g || !g->Id[0]) return "";
+    std::string v = FormatC("%s:\"%s\" ", "Name", Quotable(g->Name).c_str());
+    v += FormatC("%s:%.3lf ", "DefaultGeoideH", g->DefaultGeoideH);
+    v += FormatC("%s:%d ", "GeoideCalcType", g->GeoideCalcType);
+    v += FormatC("%s:\"%s\" ", "DllFileName", Quotable(g->Skt.DllName).c_str());
+    v += FormatC("%s:\"%s\"", "GeoideFilename", Quotable(g->Skt.GeoideFilename).c_str());
+    return v;
+}
+
+std::string ReferansesystemValue(const ZEL_REFSYS *r) {
+    if (!r || !r->Id[0]) return "";
+    std::string v = FormatC(" %s:%s ", "Datum", Bare(r->Datum.Id).c_str());
+    v += FormatC(" %s:%s ", "VerDatum", Bare(r->VerDatum.Id).c_str());
+    v += FormatC(" %s:%s ", "Geoidemodel", Bare(r->Geoidemodel.Id).c_str());
+    return v;
+}
+
+std::string CoordSystemVerValue(const ZEL_COSYS_VER *v) {
+    if (!v) return "";
+    std::string s = FormatC("%s:\"%s\"", "Name", Quotable(v->Name).c_str());
+    s += FormatC(" %s:%d", "EPSG", v->EPSG);
+    s += FormatC(" %s:%s", "NationalId", Bare(v->NationalId).c_str());
+    s += FormatC(" %s:%s", "VerDatum", Bare(v->VerDatum).c_str());
+    s += FormatC(" %s:%d", "Standard", v->Standard ? 1 : 0);
+    if (v->GeoideFromRefSys == 0) {
+        s += FormatC(" %s:%d", "GeoideHCalcMethod", v->GeoideHCalcMethod);
+        if (v->GeoideHCalcMethod == 2) s += FormatC(" %s:%s", "GeoideModel", Bare(v->Geoide.Id).c_str());
+    }
+    return s;
+}
+
+int WriteCoordSystem(const ZEL_COSYS *cs, IniFile *ini) {
+    return cs && Store(ini, "CoordSystem", cs->Id, CoordSystemValue(cs));
+}
+
+int WriteCoordSystemVer(const ZEL_COSYS_VER *v, IniFile *ini) {
+    return v && Store(ini, "CoordSystemVer", v->Id, CoordSystemVerValue(v));
+}
+
+int WriteDatum(const ZEL_DATUM *d, IniFile *ini) {
+    if (!d) return 0;
+    return !d->Id[0] || Store(ini, "Datum", d->Id, DatumValue(d));
+}
+
+int WriteVerDatum(const ZEL_VERDATUM *d, IniFile *ini) {
+    if (!d) return 0;
+    return !d->Id[0] || Store(ini, "VerDatum", d->Id, VerDatumValue(d));
+}
+
+int WriteProjection(const ZEL_PROJECTION *p, IniFile *ini) {
+    if (!p) return 0;
+    return !p->Id[0] || Store(ini, "Projection", p->Id, ProjectionValue(p));
+}
+
+int WriteGeoidemodel(const ZEL_GEOIDE *g, IniFile *ini) {
+    if (!g) return 0;
+    return !g->Id[0] || Store(ini, "Geoidemodel", g->Id, GeoidemodelValue(g));
+}
+
+int WriteReferansesystem(const ZEL_REFSYS *r, IniFile *ini) {
+    if (!r) return 0;
+    return !r->Id[0] || Store(ini, "Referansesystem", r->Id, ReferansesystemValue(r));
+}
+
+// ---------------------------------------------------------------------------
+// Readers
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char *kNgoAxes[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII"};
+
+// The zone of an NGO or NUTM system is the text after the first blank of Id.
+bool ZoneFromId(ZEL_COSYS *cs) {
+    const bool ngo = std::strcmp(cs->SheetSystem, "NGO") == 0;
+    if (!ngo && std::strcmp(cs->SheetSystem, "NUTM") != 0) return true;
+    if (!std::strchr(cs->Id, ' ')) {
+        ReportErrorF("Syntaks error for coordinate system %s, can't find axis from from CoSysID", cs->Name);
+        return false;
+    }
+    const char *blank = cs->Id[0] ? std::strchr(cs->Id + 1, ' ') : nullptr;
+    if (!blank) {
+        ReportErrorF("Syntaks error for coordinate system %s, can't find axis from CoSysID", cs->Name);
+        return false;
+    }
+    const char *zone = blank + 1;
+    if (!ngo) {
+        cs->Zone = IniParseInt(zone);
+        return true;
+    }
+    for (int i = 0; i < 8; ++i)
+        if (std::strcmp(zone, kNgoAxes[i]) == 0) {
+            cs->Zone = i + 1;
+            return true;
+        }
+    ReportErrorF("Syntaks error for coordinat system %s, can't find sone from CoSysID", cs->Name);
+    return true;
+}
+
+bool ParseReferansesystem(char *value, ZEL_REFSYS *r, const char *id) {
+    return ForEachPair(value, "Syntaks error in section Reference system for key %s", id,
+                       [r](const char *key, const char *v) {
+                           if (Is(key, "Datum"))
+                               CopyBounded(r->Datum.Id, v, 21);
+                           else if (Is(key, "VerDatum"))
+                               CopyBounded(r->VerDatum.Id, v, 21);
+                           else if (Is(key, "Geoidemodel"))
+                               CopyBounded(r->Geoidemodel.Id, v, 21);
+                       });
+}
+
+} // namespace
+
+int ReadCoordSystem(ZEL_COSYS *cs, IniFile *ini) {
+    if (!cs) return 0;
+    CopyField(cs->UserCoordSystem, "DEFAULT");
+    char value[kCatalogueValueSize];
+    if (!GetValue(ini, "CoordSystem", cs->Id, value)) return 0;
+    cs->DefaultGeoideH = 0.0;
+    cs->Scale = 1.0;
+    bool ok = ForEachPair(value, "Syntaks error in section CoordSystem for key %s", cs->Id,
+                          [cs](const char *key, const char *v) {
+                              if (Is(key, "Name"))
+                                  CopyField(cs->Name, v);
+                              else if (Is(key, "Datum"))
+                                  CopyField(cs->Datum.Id, v);
+                              else if (Is(key, "Projection"))
+                                  CopyField(cs->Projection.Id, v);
+                              else if (Is(key, "RefLongitude"))
+                                  cs->RefLongitude = Degrees(v);
+                              else if (Is(key, "RefLatitude"))
+                                  cs->RefLatitude = Degrees(v);
+                              else if (Is(key, "ShiftE"))
+                                  cs->ShiftE = IniParseDouble(v);
+                              else if (Is(key, "ShiftN"))
+                                  cs->ShiftN = IniParseDouble(v);
+                              else if (Is(key, "Scale"))
+                                  cs->Scale = IniParseDouble(v);
+                              else if (Is(key, "SheetSystem"))
+                                  CopyField(cs->SheetSystem, v);
+                              else if (Is(key, "Standard"))
+                                  cs->Standard = IniParseInt(v);
+                              else if (Is(key, "DefaultGeoideH"))
+                                  cs->DefaultGeoideH = IniParseDouble(v);
+                              else if (Is(key, "SktDllName"))
+                                  CopyField(cs->Skt.DllName, v);
+                              else if (Is(key, "SktGeoideFilename"))
+                                  CopyField(cs->Skt.GeoideFilename, v);
+                              else if (Is(key, "EPSG"))
+                                  cs->EPSG = IniParseInt(v);
+                              else if (Is(key, "NationalId"))
+                                  CopyField(cs->NationalId, v);
+                              else if (Is(key, "UserCoordSystem"))
+                                  CopyField(cs->UserCoordSystem, v);
+                          });
+    return ok && ZoneFromId(cs);
+}
+
+int ReadDatum(ZEL_DATUM *d, IniFile *ini, int quiet) {
+    if (!d) return 0;
+    if (!d->Id[0]) {
+        std::memset(d, 0, sizeof *d);
+        return 1;
+    }
+    char value[kCatalogueValueSize];
+    if (!GetValue(ini, "Datum", d->Id, value)) {
+        if (!quiet) ReportErrorF("Could not find the datum %s in the file %s", d->Id, IniFileName(ini));
+        return 0;
+    }
+    return ForEachPair(value, "Syntaks error in section Datum for key %s", d->Id, [d](const char *key, const char *v) {
+        if (Is(key, "Name"))
+            CopyField(d->Name, v);
+        else if (Is(key, "AMajor"))
+            d->AMajor = IniParseDouble(v);
+        else if (Is(key, "ACompr"))
+            d->ACompr = IniParseDouble(v);
+        else if (Is(key, "Standard"))
+            d->Standard = IniParseInt(v);
+        else if (Is(key, "EPSG"))
+            d->EPSG = IniParseInt(v);
+    });
+}
+
+int ReadVerDatum(ZEL_VERDATUM *d, IniFile *ini, int quiet) {
+    if (!d) return 0;
+    if (!d->Id[0]) {
+        std::memset(d, 0, sizeof *d);
+        return 1;
+    }
+    char value[kCatalogueValueSize];
+    if (!GetValue(ini, "VerDatum", d->Id, value)) {
+        if (!quiet) ReportErrorF("Could not find the datum %s in the file %s", d->Id, IniFileName(ini));
+        return 0;
+    }
+    return ForEachPair(value, "Syntaks error in section VerDatum for key %s", d->Id,
+                       [d](const char *key, const char *v) {
+                           if (Is(key, "Name"))
+                               CopyField(d->Name, v);
+                           else if (Is(key, "EPSG"))
+                               d->EPSG = IniParseInt(v);
+                           else if (Is(key, "Standard"))
+                               d->Standard = IniParseInt(v) > 0 ? 1 : 0;
+                       });
+}
+
+int ReadProjection(ZEL_PROJECTION *p, IniFile *ini) {
+    if (!p) return 0;
+    if (!p->Id[0]) {
+        std::memset(p, 0, sizeof *p);
+        return 1;
+    }
+    char value[kCatalogueValueSize];
+    if (!GetValue(ini, "Projection", p->Id, value)) {
+        ReportErrorF("Could not find the projection %s in the file %s", p->Id, IniFileName(ini));
+        return 0;
+    }
+    return ForEachPair(value, "Syntaks error in section Projection for key %s", p->Id,
+                       [p](const char *key, const char *v) {
+                           if (Is(key, "Name")) CopyField(p->Name, v);
+                           p->Type = IniParseInt(p->Id);
+                       });
+}
+
+int ReadGeoidemodel(ZEL_GEOIDE *g, IniFile *ini) {
+    if (!g) return 0;
+    if (!g->Id[0]) {
+        std::memset(g, 0, sizeof *g);
+        return 1;
+    }
+    char value[kCatalogueValueSize];
+    if (!GetValue(ini, "Geoidemodel", g->Id, value)) {
+        ReportErrorF("Could not find the Geoidemodel %s in the file %s", g->Id, IniFileName(ini));
+        return 0;
+    }
+    return ForEachPair(value, "Syntaks error in section Geoidemodel for key %s", g->Id,
+                       [g](const char *key, const char *v) {
+                           if (Is(key, "DefaultGeoideH"))
+                               g->DefaultGeoideH = IniParseDouble(v);
+                           else if (Is(key, "GeoideCalcType"))
+                               g->GeoideCalcType = IniParseInt(v);
+                           else if (Is(key, "DllFileName"))
+                               CopyField(g->Skt.DllName, v);
+                           else if (Is(key, "GeoideFilename"))
+                               CopyField(g->Skt.GeoideFilename, v);
+                           else if (Is(key, "Name"))
+                               CopyField(g->Name, v);
+                       });
+}
+
+int ReadReferansesystem(ZEL_REFSYS *r, IniFile *ini) {
+    if (!r) return 0;
+    if (!r->Id[0]) {
+        std::memset(r, 0, sizeof *r);
+        return 1;
+    }
+    char value[kCatalogueValueSize];
+    if (!GetValue(ini, "Referansesystem", r->Id, value)) {
+        ReportErrorF("Could not find the Reference system %s in the file %s", r->Id, IniFileName(ini));
+        return 0;
+    }
+    return ParseReferansesystem(value, r, r->Id);
+}
+
+int ReadCoordSystemVer(ZEL_COSYS_VER *v, IniFile *ini) {
+    if (!v) return 0;
+    char value[kCatalogueValueSize];
+    if (!GetValue(ini, "CoordSystemVer", v->Id, value)) return 0;
+    bool ok = ForEachPair(value, "Syntaks error in section CoordSystemVer for key %s", v->Id,
+                          [v](const char *key, const char *s) {
+                              if (Is(key, "Name"))
+                                  CopyField(v->Name, s);
+                              else if (Is(key, "EPSG"))
+                                  v->EPSG = IniParseInt(s);
+                              else if (Is(key, "Standard"))
+                                  v->Standard = IniParseInt(s) > 0 ? 1 : 0;
+                              else if (Is(key, "NationalId"))
+                                  CopyField(v->NationalId, s);
+                              else if (Is(key, "VerDatum"))
+                                  CopyField(v->VerDatum, s);
+                              else if (Is(key, "GeoideHCalcMethod"))
+                                  v->GeoideHCalcMethod = IniParseInt(s);
+                              else if (Is(key, "GeoideModel"))
+                                  CopyField(v->Geoide.Id, s);
+                          });
+    if (!ok) return 0;
+    if (v->GeoideHCalcMethod == -1) DeriveGeoideFromRefSys(v, ini);
+    return 1;
+}
+
+void DeriveGeoideFromRefSys(ZEL_COSYS_VER *v, IniFile *ini) {
+    if (!v || !IniSetSection(ini, "Referansesystem")) return;
+    const size_t count = IniEntryCount(ini);
+    for (size_t i = 0; i < count; ++i) {
+        char name[101];
+        char value[kCatalogueValueSize];
+        if (!IniEntryAt(ini, i, name, sizeof name, value, sizeof value)) break;
+        ZEL_REFSYS r;
+        std::memset(&r, 0, sizeof r);
+        if (!ParseReferansesystem(value, &r, name)) continue;
+        if (std::strcmp(r.VerDatum.Id, v->VerDatum) != 0 || v->GeoideHCalcMethod > 0) continue;
+        if (strcasecmp(r.Geoidemodel.Id, "None") == 0) {
+            v->GeoideHCalcMethod = 0;
+            v->GeoideFromRefSys = 1;
+            continue;
+        }
+        v->GeoideHCalcMethod = 2;
+        CopyField(v->Geoide.Id, r.Geoidemodel.Id);
+        ReadGeoidemodel(&v->Geoide, ini);
+        v->GeoideFromRefSys = 1;
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Record loaders
+// ---------------------------------------------------------------------------
+
+namespace {
+
+template <typename T> T *NewRecord() { return static_cast<T *>(std::calloc(1, sizeof(T))); }
+
+// UserSys from the system's UserCoordSystem: Data folder, then Sys folder,
+// else the library default.
+void ResolveUserSys(ZEL_COSYS *cs) {
+    ZEL_USERSYS &def = DefaultUserSys();
+    if (def.MatXIndex == def.MatYIndex) InitUserSysDefaults(&def);
+    cs->UserSys = def;
+    if (!cs->UserCoordSystem[0]) return;
+    if (ReadUserSysByPath(DataFolder(), &cs->UserSys, cs->UserCoordSystem)) return;
+    if (ReadUserSysByPath(SysFolder(), &cs->UserSys, cs->UserCoordSystem)) return;
+    cs->UserSys = def;
+}
+
+// Opens the catalogue for a loader and closes it afterwards.
+template <typename T> T *WithCatalogue(const char *id, T *(*load)(const char *, IniFile *)) {
+    IniFile *ini = OpenCatalogueForRead();
+    T *record = load(id, ini);
+    IniClose(ini);
+    return record;
+}
+
+} // namespace
+
+int ReadCoSys(ZEL_COSYS *cs, IniFile *ini) {
+    if (!cs) return 0;
+    char id[sizeof cs->Id];
+    CopyField(id, cs->Id);
+    ResetCoSys(cs);
+    CopyField(cs->Id, id);
+    if (!ReadCoordSystem(cs, ini) || !ReadDatum(&cs->Datum, ini, 0) || !ReadProjection(&cs->Projection, ini)) {
+        cs->UserSys = DefaultUserSys();
+        return 0;
+    }
+    UpdateDatumConstants(cs);
+    ResolveUserSys(cs);
+    ReadSheetSystem(cs);
+    return 1;
+}
+
+ZEL_COSYS *LoadCoSys(const char *id, IniFile *ini) {
+    ZEL_COSYS *cs = NewRecord<ZEL_COSYS>();
+    if (!cs) return nullptr;
+    CopyField(cs->Id, id);
+    if (!ReadCoordSystem(cs, ini) || !ReadDatum(&cs->Datum, ini, 0) || !ReadProjection(&cs->Projection, ini)) {
+        FreeCoSys(cs);
+        return nullptr;
+    }
+    ResolveUserSys(cs);
+    ReadSheetSystem(cs);
+    return cs;
+}
+
+ZEL_COSYS *LoadCoSys(const char *id) { return WithCatalogue<ZEL_COSYS>(id, LoadCoSys); }
+
+int ReadCoSysVer(ZEL_COSYS_VER *v, IniFile *ini) {
+    if (!v) return 0;
+    char id[sizeof v->Id];
+    CopyField(id, v->Id);
+    ResetCoSysVer(v);
+    CopyField(v->Id, id);
+    if (!ReadCoordSystemVer(v, ini)) return 0;
+    ReadGeoidemodel(&v->Geoide, ini);
+    return 1;
+}
+
+ZEL_COSYS_VER *LoadCoSysVer(const char *id, IniFile *ini) {
+    ZEL_COSYS_VER *v = NewRecord<ZEL_COSYS_VER>();
+    if (!v) return nullptr;
+    ResetCoSysVer(v);
+    CopyField(v->Id, id);
+    if (!ReadCoordSystemVer(v, ini)) {
+        FreeCoSysVer(v);
+        return nullptr;
+    }
+    ReadGeoidemodel(&v->Geoide, ini);
+    return v;
+}
+
+ZEL_COSYS_VER *LoadCoSysVer(const char *id) { return WithCatalogue<ZEL_COSYS_VER>(id, LoadCoSysVer); }
+
+int ReadGeoide(ZEL_GEOIDE *g, IniFile *ini) {
+    if (!g) return 0;
+    char id[sizeof g->Id];
+    CopyField(id, g->Id);
+    ResetGeoide(g);
+    CopyField(g->Id, id);
+    return ReadGeoidemodel(g, ini);
+}
+
+ZEL_GEOIDE *LoadGeoide(const char *id, IniFile *ini) {
+    ZEL_GEOIDE *g = NewRecord<ZEL_GEOIDE>();
+    if (!g) return nullptr;
+    CopyField(g->Id, id);
+    if (!ReadGeoidemodel(g, ini)) {
+        FreeGeoide(g);
+        return nullptr;
+    }
+    return g;
+}
+
+ZEL_GEOIDE *LoadGeoide(const char *id) { return WithCatalogue<ZEL_GEOIDE>(id, LoadGeoide); }
+
+int ReadRefSys(ZEL_REFSYS *r, IniFile *ini) {
+    if (!r) return 0;
+    char id[sizeof r->Id];
+    CopyField(id, r->Id);
+    ResetRefSys(r);
+    CopyField(r->Id, id);
+    return ReadReferansesystem(r, ini);
+}
+
+ZEL_REFSYS *LoadRefSys(const char *id, IniFile *ini) {
+    ZEL_REFSYS *r = NewRecord<ZEL_REFSYS>();
+    if (!r) return nullptr;
+    CopyField(r->Id, id);
+    if (!ReadReferansesystem(r, ini)) {
+        FreeRefSys(r);
+        return nullptr;
+    }
+    return r;
+}
+
+ZEL_REFSYS *LoadRefSys(const char *id) { return WithCatalogue<ZEL_REFSYS>(id, LoadRefSys); }
+
+void FreeCoSys(ZEL_COSYS *cs) {
+    if (!cs) return;
+    ReleaseCoSysObjects(cs);
+    std::free(cs);
+}
+
+void FreeCoSysVer(ZEL_COSYS_VER *v) { std::free(v); }
+void FreeGeoide(ZEL_GEOIDE *g) { std::free(g); }
+void FreeRefSys(ZEL_REFSYS *r) { std::free(r); }
