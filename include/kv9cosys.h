@@ -245,13 +245,273 @@ KV9_API void Kv9SetUiBackend(const KV9_UI_BACKEND *backend);
 /* Catalogue API                                                            */
 /* ------------------------------------------------------------------------ */
 
+/* Records are allocated and released only by the library: ...Create gives a
+ * reset record, ...Clone copies (a horizontal system gets its own sheet
+ * definition and no PROJ objects), ...Close releases; a null record given to a
+ * close or save function is reported and nothing else happens. Every
+ * catalogue call opens cosys.ini (Data folder, else Sys folder) and closes it
+ * again; saves and deletes write only the Data file, created as a copy of the
+ * Sys file on first use. Text getters return a pointer into the record unless
+ * said otherwise; all getters accept null (empty text, 0). */
+
+KV9_API ZEL_COSYS *CoSysCreate(void);
+KV9_API ZEL_COSYS_VER *CoSysVerCreate(void);
+KV9_API ZEL_GEOIDE *CoSysGeoideCreate(void);
+KV9_API ZEL_REFSYS *CoSysRefSysCreate(void);
+KV9_API void CoSysClone(ZEL_COSYS *dst, const ZEL_COSYS *src);
+KV9_API void CoSysVerClone(ZEL_COSYS_VER *dst, const ZEL_COSYS_VER *src);
+KV9_API void CoSysGeoideClone(ZEL_GEOIDE *dst, const ZEL_GEOIDE *src);
+KV9_API void CoSysRefSysClone(ZEL_REFSYS *dst, const ZEL_REFSYS *src);
+KV9_API void CoSysClose(ZEL_COSYS *cs);
+KV9_API void CoSysVerClose(ZEL_COSYS_VER *v);
+KV9_API void CoSysGeoideClose(ZEL_GEOIDE *g);
+KV9_API void CoSysRefSysClose(ZEL_REFSYS *r);
+
+/* Reads the entry named by the record's Id (a horizontal system comes with its
+ * datum, projection, user system and sheet definition); 1, or 0 when the
+ * entry is missing or malformed. */
+KV9_API int CoSysRead(ZEL_COSYS *cs);
+KV9_API int CoSysVerRead(ZEL_COSYS_VER *v);
+KV9_API int CoSysGeoideRead(ZEL_GEOIDE *g);
+KV9_API int CoSysRefSysRead(ZEL_REFSYS *r);
+/* Writes the record's own entry only (not its datum, projection or geoid
+ * model). A '"' in a text field is stored as '\''. */
+KV9_API void CoSysSave(const ZEL_COSYS *cs);
+KV9_API void CoSysVerSave(const ZEL_COSYS_VER *v);
+KV9_API void CoSysGeoideSave(const ZEL_GEOIDE *g);
+KV9_API void CoSysRefSysSave(const ZEL_REFSYS *r);
+KV9_API void CoSysDeleteID(const char *id);
+KV9_API void CoSysVerDeleteID(const char *id);
+KV9_API void CoSysGeoideDeleteID(const char *id);
+KV9_API void CoSysRefSysDeleteID(const char *id);
+/* Deletes the record's entry, then closes the record. */
+KV9_API void CoSysDelete(ZEL_COSYS *cs);
+KV9_API void CoSysVerDelete(ZEL_COSYS_VER *v);
+KV9_API void CoSysGeoideDelete(ZEL_GEOIDE *g);
+KV9_API void CoSysRefSysDelete(ZEL_REFSYS *r);
+/* Id of the first reference system with exactly this datum and vertical
+ * datum (scratch string), or null. */
+KV9_API const char *CoSysRefSysFindId(const char *datumId, const char *verDatumId);
+
+/* Enumeration of the horizontal (vertical) systems in file order: Id and
+ * display name into the buffers, each at most size - 1 characters (a buffer
+ * may be null or of size 0). One cursor per kind, shared by all callers;
+ * ...Next without a preceding ...First, and after the end, answers 0. */
+KV9_API int boCoSysFirst(char *id, int idSize, char *name, int nameSize);
+KV9_API int boCoSysNext(char *id, int idSize, char *name, int nameSize);
+KV9_API int boCoSysVerFirst(char *id, int idSize, char *name, int nameSize);
+KV9_API int boCoSysVerNext(char *id, int idSize, char *name, int nameSize);
+/* Whether a horizontal (vertical != 0: vertical) system named id exists,
+ * without regard to case; name := its display name. Leaves the enumeration
+ * cursors alone. */
+KV9_API int boCoSysFindName(const char *id, char *name, int nameSize, int vertical);
+/* Id of the first system whose EPSG (NationalId) pair equals the text without
+ * regard to case. A national code not in the catalogue falls back to the
+ * built-in SOSI table (horizontal systems only). */
+KV9_API int boCoSysFindIdByEPSGId(const char *epsg, char *id, int idSize);
+KV9_API int boCoSysFindIdByNationalId(const char *national, char *id, int idSize);
+KV9_API int boCoSysVerFindIdByEPSGId(const char *epsg, char *id, int idSize);
+KV9_API int boCoSysVerFindIdByNationalId(const char *national, char *id, int idSize);
+
+/* Current systems: the library keeps the pointer (it neither copies nor frees
+ * the record), publishes its ID, name and EPSG code as attributes and returns
+ * the previous pointer. */
+KV9_API ZEL_COSYS *CoSysSetCurrentCoSys(ZEL_COSYS *cs);
+KV9_API ZEL_COSYS_VER *CoSysSetCurrentCoSysVer(ZEL_COSYS_VER *v);
+KV9_API ZEL_GEOIDE *CoSysSetCurrentGeoide(ZEL_GEOIDE *g);
+KV9_API ZEL_REFSYS *CoSysSetCurrentRefSys(ZEL_REFSYS *r);
+KV9_API ZEL_COSYS *CoSysGetCurrentCoSys(void);
+KV9_API ZEL_COSYS_VER *CoSysGetCurrentCoSysVer(void);
+KV9_API ZEL_GEOIDE *CoSysGetCurrentGeoide(void);
+KV9_API ZEL_REFSYS *CoSysGetCurrentRefSys(void);
+
+/* Field accessors of a horizontal system. Angles in radians. Setters of
+ * RefLatitude, AMajor and ACompr store the value only: the derived datum
+ * constants follow at the next read or reset. */
+KV9_API const char *sCoSysGetID(const ZEL_COSYS *cs);
+KV9_API void vCoSysSetID(ZEL_COSYS *cs, const char *id);
+KV9_API const char *sCoSysGetName(const ZEL_COSYS *cs);
+KV9_API void vCoSysSetName(ZEL_COSYS *cs, const char *name);
+KV9_API const char *sCoSysGetDatumID(const ZEL_COSYS *cs);
+KV9_API void vCoSysSetDatumID(ZEL_COSYS *cs, const char *id);
+KV9_API const char *sCoSysGetDatumName(const ZEL_COSYS *cs);
+KV9_API void vCoSysSetDatumName(ZEL_COSYS *cs, const char *name);
+KV9_API double dCoSysGetDatumAMajor(const ZEL_COSYS *cs);
+KV9_API void vCoSysSetDatumAMajor(ZEL_COSYS *cs, double aMajor);
+KV9_API double dCoSysGetDatumACompr(const ZEL_COSYS *cs);
+KV9_API void vCoSysSetDatumACompr(ZEL_COSYS *cs, double aCompr);
+KV9_API int iCoSysGetDatumEPSG(const ZEL_COSYS *cs);
+KV9_API const char *sCoSysGetProjectionID(const ZEL_COSYS *cs);
+KV9_API const char *sCoSysGetProjectionName(const ZEL_COSYS *cs);
+KV9_API void vCoSysSetProjectionName(ZEL_COSYS *cs, const char *name);
+KV9_API double dCoSysGetRefLongitude(const ZEL_COSYS *cs);
+KV9_API void vCoSysSetRefLongitude(ZEL_COSYS *cs, double radians);
+KV9_API double dCoSysGetRefLatitude(const ZEL_COSYS *cs);
+KV9_API void vCoSysSetRefLatitude(ZEL_COSYS *cs, double radians);
+KV9_API double dCoSysGetScale(const ZEL_COSYS *cs);
+KV9_API void vCoSysSetScale(ZEL_COSYS *cs, double scale);
+/* False easting and northing; z is always 0. Any out pointer may be null. */
+KV9_API void vCoSysGetShiftXYZ(const ZEL_COSYS *cs, double *east, double *north, double *z);
+KV9_API void vCoSysSetShiftXYZ(ZEL_COSYS *cs, double east, double north);
+KV9_API double dCoSysGetDefaultGeoideH(const ZEL_COSYS *cs);
+KV9_API void vCoSysSetDefaultGeoideH(ZEL_COSYS *cs, double height);
+/* Mean height for points without height. A value of -9999 or less counts as
+ * none; dCoSysGetMeanZ then asks the user (through the UI backend) until a
+ * number is given, and keeps it. */
+KV9_API void vCoSysSetMeanZ(ZEL_COSYS *cs, double meanZ);
+KV9_API double dCoSysGetMeanZ(ZEL_COSYS *cs);
+/* EPSG code: the record's, else the SOSI table's for the Id, else 0. */
+KV9_API int iCoSysGetEPSG(const ZEL_COSYS *cs);
+/* SOSI code of the system's Id (0 when none), and the Id of a SOSI code
+ * ("" when none). */
+KV9_API int iCoSysGetSosiSystem(const ZEL_COSYS *cs);
+KV9_API const char *sCoSysGetSosiSystem(int sosiCode);
+/* NationalId, else the SOSI code as text (scratch string), else "". */
+KV9_API const char *sCoSysGetNationalId(const ZEL_COSYS *cs);
+/* The SKT library and geoid file once the library was engaged, else "". */
+KV9_API const char *sCoSysGetSktDllName(const ZEL_COSYS *cs);
+KV9_API const char *sCoSysGetSktGeoideFileName(const ZEL_COSYS *cs);
+
+/* Vertical systems. */
+KV9_API const char *sCoSysVerGetID(const ZEL_COSYS_VER *v);
+KV9_API void vCoSysVerSetID(ZEL_COSYS_VER *v, const char *id);
+KV9_API const char *sCoSysVerGetName(const ZEL_COSYS_VER *v);
+KV9_API const char *sCoSysVerGetNationalId(const ZEL_COSYS_VER *v);
+KV9_API const char *sCoSysVerGetDatumID(const ZEL_COSYS_VER *v);
+KV9_API int iCoSysVerGetEPSG(const ZEL_COSYS_VER *v);
+/* Name (scratch string) and EPSG code of the vertical datum, read from the
+ * catalogue; "" / 0 (after a message) when it is missing. */
+KV9_API const char *sCoSysVerGetDatumName(const ZEL_COSYS_VER *v);
+KV9_API int iCoSysVerGetDatumEPSG(const ZEL_COSYS_VER *v);
+
+/* Geoid models. */
+KV9_API const char *sCoSysGeoideGetID(const ZEL_GEOIDE *g);
+KV9_API void vCoSysGeoideSetID(ZEL_GEOIDE *g, const char *id);
+KV9_API const char *sCoSysGeoideGetName(const ZEL_GEOIDE *g);
+KV9_API const char *sCoSysGeoideGetFileName(const ZEL_GEOIDE *g);
+KV9_API void vCoSysGeoideSetFileName(ZEL_GEOIDE *g, const char *fileName);
+KV9_API double dCoSysGeoideGetDefaultHeight(const ZEL_GEOIDE *g);
+KV9_API void vCoSysGeoideSetDefaultHeight(ZEL_GEOIDE *g, double height);
+KV9_API int iCoSysGeoideGetType(const ZEL_GEOIDE *g);
+KV9_API const char *sCoSysGeoideGetSktDllName(const ZEL_GEOIDE *g);
+
+/* Reference systems. */
+KV9_API const char *sCoSysRefSysGetID(const ZEL_REFSYS *r);
+KV9_API void vCoSysRefSysSetID(ZEL_REFSYS *r, const char *id);
+KV9_API const char *sCoSysRefSysGetDatumID(const ZEL_REFSYS *r);
+KV9_API const char *sCoSysRefSysGetVerDatumID(const ZEL_REFSYS *r);
+KV9_API const char *sCoSysRefSysGetGeoideID(const ZEL_REFSYS *r);
+
 /* ------------------------------------------------------------------------ */
 /* Log file and help hooks                                                  */
 /* ------------------------------------------------------------------------ */
 
+/* Log file for errors that must not interrupt a batch (one date-stamped line
+ * per message, CR LF line ends); an empty path switches logging off. */
+KV9_API void vCoSysSetLogFile(const char *path);
+/* Help file, or the folder holding kv9cosys.chm. This platform has no HTML
+ * Help viewer: without a documentation callback, help requests fail. */
+KV9_API void vCoSysSetOwnerHelpFilePath(const char *path);
+/* Host function that opens documentation: it receives "/kv9cosys/contents/"
+ * followed by the help topic. Null switches back to the help file. */
+typedef void (*KV9_DOCUMENTATION_CALLBACK)(const char *documentationPath);
+KV9_API void vCoSysSetOpenDocumentationCallback(KV9_DOCUMENTATION_CALLBACK callback);
+
 /* ------------------------------------------------------------------------ */
 /* Map projections, user systems and corrections                            */
 /* ------------------------------------------------------------------------ */
+
+/* Grid to geographic: latitude and longitude (radians) on the system's own
+ * ellipsoid, no datum change. Types 1 Transverse Mercator, 2 Lambert, 3
+ * oblique stereographic, 11 Krovak (longitude from Ferro; the grid point is
+ * the S-JTSK westing/southing as stored), 12 EOV; zeros for any other type. */
+KV9_API void vCoSysCalcLatitudeLongitude(ZEL_COSYS *cs, const ZEL_XY *point, double *latitude, double *longitude);
+/* Geographic (EUREF89, radians) to grid, Transverse Mercator only; other
+ * datums are reached through earth-centred coordinates. 1 on success, 0 with
+ * out.x = out.y = 0 otherwise. The 2-d forms use an ellipsoidal height of 100 m. */
+KV9_API int boCoSysFromLatitudeLongitude(ZEL_COSYS *cs, double latitude, double longitude, ZEL_XY *out);
+/* out.z is the ellipsoidal height on the system's ellipsoid; untouched on 0. */
+KV9_API int boCoSysFromLatitudeLongitude3d(ZEL_COSYS *cs, double latitude, double longitude, double h,
+                                           ZEL_XYZ *out);
+/* As above with latitude and longitude in decimal degrees. */
+KV9_API int boCoSysFromDecimalLatitudeLongitude(ZEL_COSYS *cs, double latitude, double longitude, ZEL_XY *out);
+KV9_API int boCoSysFromDecimalLatitudeLongitude3d(ZEL_COSYS *cs, double latitude, double longitude, double h,
+                                                  ZEL_XYZ *out);
+/* Latitude for a reduced northing (northing - ShiftN)/Scale: the footpoint
+ * latitude (type 1), 48 deg 15' (type 11), else RefLatitude. */
+KV9_API double dCoSysLatitude(ZEL_COSYS *cs, double reducedNorthing);
+/* Radii of curvature in the meridian and in the prime vertical, metres. */
+KV9_API double dCoSysMeridianCurvRadius(ZEL_COSYS *cs, double latitude);
+KV9_API double dCoSysNormalCurvRadius(ZEL_COSYS *cs, double latitude);
+/* Writes ShiftE, ShiftN and 0.0. */
+KV9_API void vCoSysGetShiftXYZ(ZEL_COSYS *cs, double *e, double *n, double *z);
+
+/* User coordinate system conversions. "Math" is x east, y north, z height,
+ * directions counter-clockwise from east in (-pi, pi], vertical directions
+ * as elevation; "User" follows cs->UserSys (axis order and signs, height
+ * offset, angle unit 1 degrees / 2 D.MMSS / 3 gon, rotation senses, zero
+ * directions). */
+KV9_API double dCoSysX2Math(ZEL_COSYS *cs, double x);
+KV9_API double dCoSysX2User(ZEL_COSYS *cs, double x);
+KV9_API double dCoSysY2Math(ZEL_COSYS *cs, double y);
+KV9_API double dCoSysY2User(ZEL_COSYS *cs, double y);
+KV9_API double dCoSysZ2Math(ZEL_COSYS *cs, double z);
+KV9_API double dCoSysZ2User(ZEL_COSYS *cs, double z);
+/* user: three values in the user's order. */
+KV9_API void vCoSys2Math(ZEL_COSYS *cs, const double *user, ZEL_XYZ *out);
+KV9_API void vCoSys2User(ZEL_COSYS *cs, const ZEL_XYZ *math, double *user);
+KV9_API double dCoSysScaleAng2Math(ZEL_COSYS *cs, double angle);
+KV9_API double dCoSysScaleAng2User(ZEL_COSYS *cs, double angle);
+KV9_API double dCoSysHorAng2Math(ZEL_COSYS *cs, double angle);
+KV9_API double dCoSysHorAng2User(ZEL_COSYS *cs, double angle);
+KV9_API double dCoSysHorDir2Math(ZEL_COSYS *cs, double direction);
+KV9_API double dCoSysHorDir2User(ZEL_COSYS *cs, double direction);
+KV9_API double dCoSysVerAng2Math(ZEL_COSYS *cs, double angle);
+KV9_API double dCoSysVerAng2User(ZEL_COSYS *cs, double angle);
+KV9_API double dCoSysVerDir2Math(ZEL_COSYS *cs, double direction);
+KV9_API double dCoSysVerDir2User(ZEL_COSYS *cs, double direction);
+/* A direction folded into (-pi, pi]; a vertical direction into [-pi/2, pi/2].
+ * They depend on no system and take only the angle. */
+KV9_API double dCoSysAdjustDirMath(double direction);
+KV9_API double dCoSysAdjustVerDirMath(double direction);
+
+/* Accessors of cs->UserSys. The index setter clamps to 0..2 and stores
+ * nothing unless X differs from Y and Z; the sign setter stores only +1/-1. */
+KV9_API int iCoSysGetUserSysAngleSystem(ZEL_COSYS *cs);
+KV9_API void vCoSysSetUserSysAngleSystem(ZEL_COSYS *cs, int angle);
+KV9_API void vCoSysGetUserSysXYZindex(ZEL_COSYS *cs, int *x, int *y, int *z);
+KV9_API void vCoSysSetUserSysXYZindex(ZEL_COSYS *cs, int x, int y, int z);
+KV9_API void vCoSysGetUserSysXYZdir(ZEL_COSYS *cs, int *x, int *y, int *z);
+KV9_API void vCoSysSetUserSysXYZdir(ZEL_COSYS *cs, int x, int y, int z);
+KV9_API void vCoSysGetUserSysXYrotation(ZEL_COSYS *cs, int *rotation, double *zeroDirection);
+KV9_API void vCoSysSetUserSysXYrotation(ZEL_COSYS *cs, int rotation, double zeroDirection);
+KV9_API void vCoSysGetUserSysZrotation(ZEL_COSYS *cs, int *rotation, double *zeroDirection);
+KV9_API void vCoSysSetUserSysZrotation(ZEL_COSYS *cs, int rotation, double zeroDirection);
+KV9_API void vCoSysGetUserSysOffsetZ(ZEL_COSYS *cs, double *offsetZ);
+KV9_API void vCoSysSetUserSysOffsetZ(ZEL_COSYS *cs, double offsetZ);
+/* Reads the named UserCoordSystem entry into cs->UserSys (the library's
+ * default user system when cs is null). 1 when found ("DEFAULT" counts as
+ * found when absent); on 0 cs->UserSys becomes a copy of the default. */
+KV9_API int boCoSysReadUserCoordSystem(ZEL_COSYS *cs, const char *name);
+
+/* Geodetic corrections (radians, metres). */
+KV9_API double dCoSysMeridianConvergence(ZEL_COSYS *cs, const ZEL_XY *point);
+/* pointMode: 0 origin, 1 p1, n>1 ((n-1)p1 + p2)/n. */
+KV9_API double dCoSysGetEarthRadius(ZEL_COSYS *cs, const ZEL_XY *p1, const ZEL_XY *p2, int useGeographic,
+                                    int directional, int pointMode);
+/* Map distance minus ellipsoid distance; distance is an ellipsoid distance
+ * when fromMap is 0, a map distance otherwise. */
+KV9_API double dCorrectionDist2MapProj(ZEL_COSYS *cs, const ZEL_XY *p1, const ZEL_XY *p2, double distance,
+                                       int fromMap);
+/* Height reduction of a distance; heights below 1e-5 m in magnitude are
+ * replaced by the system's mean height (which may ask the user once). */
+KV9_API double dCorrectionDistForHeight(ZEL_COSYS *cs, const ZEL_XYZ *p1, const ZEL_XYZ *p2, float add1,
+                                        float add2, double add1b, double add2b, double distance);
+KV9_API double dCorrectionHorDirForMapProj(ZEL_COSYS *cs, const ZEL_XY *p1, const ZEL_XY *p2);
+/* Earth curvature (and, when withRefraction > 0, refraction: the given
+ * coefficient, or the system's RefractionCoeff when it is exactly 0). */
+KV9_API double dCorrectionVerDirForMapProj(ZEL_COSYS *cs, float refraction, const ZEL_XY *p1, const ZEL_XY *p2,
+                                           double distance, int withRefraction);
 
 /* ------------------------------------------------------------------------ */
 /* Geoid models and heights                                                 */
@@ -260,6 +520,134 @@ KV9_API void Kv9SetUiBackend(const KV9_UI_BACKEND *backend);
 /* ------------------------------------------------------------------------ */
 /* Transformations                                                          */
 /* ------------------------------------------------------------------------ */
+
+/* A transformation between two coordinate systems (an entry of trans.ini).
+ * Hosts hold it by pointer: pTransCreate / vTransClose, the default searches
+ * and the accessors below; the fields are visible for the library's own
+ * engines and dialogs. Kind is 100 for a plane transformation (Helmert,
+ * affine, recursive, 7-parameter: type and parameters in Plane) and the type
+ * code 101..106 for the external engines. */
+struct UxTransform;       /* plane object: type, parameters, direction, counters */
+struct SktLib;            /* a loaded SKT library */
+struct TransPointList;    /* common points of parameter estimation */
+struct TransResidualList; /* residuals of parameter estimation */
+
+/* Types 101..103: SKT libraries. */
+typedef struct ZEL_SKTTRANS {
+    short FromSosi;
+    short ToSosi;
+    char DllName[257];
+    char ExtraPointsFileName[301];
+    char CommonPointsFileName[301];
+    short ExtraPointsMode; /* 0 unused, 1 with the shared points, 2 only */
+    struct SktLib *Lib;    /* owned, type 101 */
+    ZEL_COSYS *HorSys;     /* owned, types 102 and 103 */
+    char TempLib1[257];
+    char GeoideModelFile1[257];
+    struct SktLib *Geoid1Lib; /* owned */
+    char TempLib2[257];
+    char GeoideModelFile2[257];
+    struct SktLib *Geoid2Lib; /* owned, type 103 */
+} ZEL_SKTTRANS;
+
+/* Type 104: Gtrans TF file. */
+typedef struct ZEL_GTRANS {
+    char GtransTfFileName[257];
+    char TfPath[257];
+    int TfLoaded;
+    void *TfObject; /* owned Gtrans helper object */
+} ZEL_GTRANS;
+
+/* Types 105 and 106: PROJ objects, created at the first point. */
+typedef struct ZEL_PROJTRANS {
+    void *Context;    /* PJ_CONTEXT*, owned */
+    void *Operation;  /* PJ*, owned */
+    void *Normalized; /* PJ*, owned */
+} ZEL_PROJTRANS;
+
+typedef struct ZEL_TRANS {
+    char Id[31];
+    struct UxTransform *Plane; /* owned */
+    char FromCoSys[21];        /* source system Id (vertical for height transformations) */
+    char ToCoSys[21];
+    char HorCoSysId[21]; /* horizontal system of a height transformation; never stored */
+    char Description[101];
+    char CalcDate[11];
+    int Kind;
+    struct TransPointList *CommonFrom;    /* owned */
+    struct TransPointList *CommonTo;      /* owned */
+    struct TransResidualList *Residuals;  /* owned */
+    ZEL_SKTTRANS Skt;
+    ZEL_GTRANS Gtrans;
+    ZEL_PROJTRANS Proj;
+    int DefaultAtEdit;
+    int Default; /* the default transformation of its (FromCoSys, ToCoSys) pair */
+    int SetupFailed;
+} ZEL_TRANS;
+
+/* Names the folders of the delivered and the user's trans.ini (256
+ * characters each) and re-reads the default user coordinate system. */
+KV9_API void vTransSetPaths(const char *sysFolder, const char *dataFolder);
+
+/* A new empty record (plane type 0: it transforms no point until read or
+ * given parameters). Release with vTransClose (null is accepted). */
+KV9_API ZEL_TRANS *pTransCreate(void);
+KV9_API void vTransClose(ZEL_TRANS *trans);
+
+/* Read the entry named by the record's Id from section Transformation (or
+ * HeightTransformation) of trans.ini (the Data file when it exists, else the
+ * Sys file); save into the Data file, which is first created as a copy of the
+ * Sys file. 1 on success; the reason of a failed read is in
+ * sTransGetLastError. */
+KV9_API int boTransRead(ZEL_TRANS *trans);
+KV9_API int boTransReadHeight(ZEL_TRANS *trans);
+KV9_API int boTransSave(ZEL_TRANS *trans);
+KV9_API int boTransSaveHeight(ZEL_TRANS *trans);
+
+/* The default transformation from the source system to the target system
+ * (note the order of the arguments), as a new record, or null. */
+KV9_API ZEL_TRANS *pTransReadDefaultFromTransform(const char *targetId, const char *sourceId);
+KV9_API ZEL_TRANS *pTransReadDefaultFromEPSG(const char *targetId, int sourceEpsg);
+
+/* Accessors. Texts are the record's own fields. Ids are cut to 30
+ * characters, system Ids to 20. vTransSetId first releases the external
+ * engines the record loaded. */
+KV9_API const char *sTransGetId(ZEL_TRANS *trans);
+KV9_API const char *sTransGetFromCoSysId(ZEL_TRANS *trans);
+KV9_API const char *sTransGetToCoSysId(ZEL_TRANS *trans);
+KV9_API const char *sTransGetCoSysHorIdForHeightTrans(ZEL_TRANS *trans);
+KV9_API void vTransSetId(ZEL_TRANS *trans, const char *id);
+KV9_API void vTransSetFromCoSysId(ZEL_TRANS *trans, const char *id);
+KV9_API void vTransSetToCoSysId(ZEL_TRANS *trans, const char *id);
+KV9_API void vTransSetCoSysHorIdForHeightTrans(ZEL_TRANS *trans, const char *id);
+/* 0: from FromCoSys to ToCoSys; 1: the inverse. */
+KV9_API int iTransGetDirection(ZEL_TRANS *trans);
+KV9_API void vTransSetDirection(ZEL_TRANS *trans, int direction);
+KV9_API int boTransIsHeightTransformation(ZEL_TRANS *trans);
+/* Text of the last transformation error (library-wide, never cleared). */
+KV9_API const char *sTransGetLastError(void);
+
+/* Transforms one point (x easting, y northing, h height). 1 on success; on
+ * failure 0, the outputs hold the inputs and sTransGetLastError says why.
+ * status: 9999.0 for no remark, negative for an SKT library's remark. */
+KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double x, double y, double h,
+                                   double *outX, double *outY, double *outH, double *status);
+/* "Total number of points successfully transformed: %d\nTotal number of
+ * points failed: %d" for the record (a scratch string). */
+KV9_API const char *sTransGetStatistics(ZEL_TRANS *trans);
+/* The record's parameters as text (a library-wide buffer of 1024 characters,
+ * rewritten by every call). */
+KV9_API const char *sTransGetDocumentation(ZEL_TRANS *trans);
+
+#ifdef __cplusplus
+} /* extern "C" */
+/* Four functions with C++ linkage (type-decorated symbols). */
+KV9_API int boTransExistsId(const char *id);
+KV9_API int boTransExistsHeightId(const char *id);
+KV9_API ZEL_TRANS *pTransReadDefaultFromHeightTransform(const ZEL_COSYS_VER *target, const char *sourceId);
+KV9_API ZEL_TRANS *pTransReadDefaultFromHeightEPSG(const ZEL_COSYS_VER *target, int sourceEpsg);
+extern "C" {
+#endif
 
 /* ------------------------------------------------------------------------ */
 /* EPSG and WKT services                                                    */

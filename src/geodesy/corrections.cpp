@@ -1,0 +1,309 @@
+#include "geodesy/corrections.h"
+
+#include <cmath>
+
+#include "geodesy/constants.h"
+#include "geodesy/projections.h"
+
+// The mean height for points without height belongs to the height
+// computations, which may ask the user for it once. Weak until that unit
+// lands in the tree.
+extern "C" __attribute__((weak)) double dCoSysGetMeanZ(ZEL_COSYS *cs);
+
+namespace geodesy {
+
+namespace {
+
+// Offsets of a line from the false origin, and its length.
+struct Line {
+    double x1, y1, x2, y2, dx, dy, s;
+};
+
+Line MakeLine(const ZEL_COSYS *cs, const ZEL_XY &p1, const ZEL_XY &p2) {
+    Line l;
+    l.x1 = p1.x - cs->ShiftE;
+    l.y1 = p1.y - cs->ShiftN;
+    l.x2 = p2.x - cs->ShiftE;
+    l.y2 = p2.y - cs->ShiftN;
+    l.dx = l.x2 - l.x1;
+    l.dy = l.y2 - l.y1;
+    l.s = std::sqrt(l.dx * l.dx + l.dy * l.dy);
+    return l;
+}
+
+// Krovak: latitude S on the oblique sphere for a cone radius ρ (as in the
+// inverse projection).
+double KrovakS(double k, double rho) {
+    const double t = std::pow(k * kKrovakR / (std::tan(kKrovakS0) * rho), 1.0 / std::sin(kKrovakS0));
+    return 2.0 * std::atan(std::tan(kKrovakHalfS0Quarter) * t) - kHalfPi;
+}
+
+// Krovak point scale minus k at reduced grid offsets (x, y).
+double KrovakScaleExcess(double k, double x, double y) {
+    const double rho = std::sqrt(x * x + y * y);
+    const double S = KrovakS(k, rho);
+    return std::sin(kKrovakS0) * rho / (std::cos(S) * kKrovakR) - k;
+}
+
+// EOV point scale from the reduced northing.
+double EovScale(double y) { return kEovScale / std::cos(2.0 * std::atan(std::exp(y / kEovR)) - kHalfPi); }
+
+double MeanHeight(ZEL_COSYS *cs) {
+    if (&dCoSysGetMeanZ) return dCoSysGetMeanZ(cs);
+    return cs->MeanZValid ? cs->MeanZ : 0.0;
+}
+
+bool HigherOrderApplies(double length, double x1) {
+    return length >= kHigherOrderMinDist || std::fabs(x1) >= kHigherOrderMinX;
+}
+
+// Higher-order term of the distance reduction (types 1 and 2).
+double DistanceHigherOrder(const ZEL_COSYS *cs, const Line &l, double D, double R) {
+    if (!HigherOrderApplies(D, l.x1)) return 0.0;
+    switch (cs->Projection.Type) {
+    case kTypeTransverseMercator: {
+        const double phi = SystemLatitude(cs, l.y1 / cs->Scale);
+        return -std::tan(phi) * (MeridianCurvRadius(cs, phi) / NormalCurvRadius(cs, phi) - 1.0) *
+               (l.x1 * l.x1 - l.x2 * l.x2) * l.dy * D / (6.0 * R * R * R);
+    }
+    case kTypeLambert: {
+        const double sy = l.y1 + l.y2, sx = l.x1 + l.x2;
+        return -D * std::tan(cs->RefLatitude) * (3.0 * sy * sx * sx - sy * sy * sy) / (48.0 * R * R * R);
+    }
+    default: return 0.0;
+    }
+}
+
+// Higher-order term of the direction correction (types 1 and 2).
+double DirectionHigherOrder(const ZEL_COSYS *cs, const Line &l, double R) {
+    if (!HigherOrderApplies(l.s, l.x1)) return 0.0;
+    const double R3 = R * R * R;
+    switch (cs->Projection.Type) {
+    case kTypeTransverseMercator: {
+        const double phi = SystemLatitude(cs, l.y1 / cs->Scale);
+        return std::tan(phi) * (MeridianCurvRadius(cs, phi) / NormalCurvRadius(cs, phi) - 1.0) *
+               (l.dy * l.dy * l.dx / 3.0 - (l.x1 * l.x1 + 2.0 * l.x1 * l.x2 + 3.0 * l.x2 * l.x2) * l.dx / 2.0) /
+               (3.0 * R3);
+    }
+    case kTypeLambert:
+        return -std::tan(cs->RefLatitude) *
+               (0.5 * l.x1 * l.y1 * l.dy + 0.25 * l.y1 * l.y1 * l.dx - 0.25 * l.x1 * l.x1 * l.dx +
+                l.dx * l.dy * l.y1 / 3.0 + l.x1 * l.dy * l.dy / 6.0 - l.x1 * l.dx * l.dx / 6.0) /
+               R3;
+    default: return 0.0;
+    }
+}
+
+} // namespace
+
+double DirectionBetween(const ZEL_XY &p, const ZEL_XY &q) {
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    if (std::fabs(dx) < kDirectionMinDelta && std::fabs(dy) < kDirectionMinDelta) return 0.0;
+    return std::atan2(dy, dx);
+}
+
+double MeridianConvergence(const ZEL_COSYS *cs, const ZEL_XY &point) {
+    double phi = 0.0, lam = 0.0;
+    GridToGeographic(cs, point.x, point.y, &phi, &lam);
+    const double l = lam - cs->RefLongitude;
+    const double phi0 = cs->RefLatitude;
+    switch (cs->Projection.Type) {
+    case kTypeTransverseMercator: {
+        const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
+        const double T = t * t;
+        const double eta2 = NormalCurvRadius(cs, phi) / MeridianCurvRadius(cs, phi) - 1.0;
+        const double c2 = c * c, c4 = c2 * c2;
+        const double l3 = l * l * l, l5 = l3 * l * l;
+        return l * s + (l3 / 3.0) * s * c2 * (1.0 + 3.0 * eta2 + 2.0 * eta2 * eta2) + (l5 / 15.0) * s * c4 * (2.0 - T);
+    }
+    case kTypeLambert: return std::sin(phi0) * l;
+    case kTypeStereographic:
+        return std::sin(phi0) * l + 0.5 * (phi - phi0) * l * std::cos(phi0) +
+               std::cos(phi0) * std::cos(phi0) * l * l * l * (phi - phi0) * std::sin(phi0) / 12.0;
+    case kTypeKrovak: {
+        // From the grid point as stored (westing, southing).
+        const double x = point.x, y = point.y;
+        const double rho = std::sqrt(x * x + y * y);
+        const double D = std::atan(x / y);
+        const double eps = D / std::sin(kKrovakS0);
+        const double S = KrovakS(cs->Scale, rho);
+        const double U = std::asin(std::sin(S) * std::cos(kKrovakAlpha) -
+                                   std::cos(eps) * std::cos(S) * std::sin(kKrovakAlpha));
+        return std::asin(std::sin(eps) * std::sin(kKrovakAlpha) / std::cos(U)) - D;
+    }
+    case kTypeEov: {
+        const double k = cs->Scale;
+        const double v = (point.x - cs->ShiftE) / k / kEovR;
+        const double phiP = 2.0 * std::atan(std::exp((point.y - cs->ShiftN) / k / kEovR)) - kHalfPi;
+        return std::atan(std::sin(v) / (std::cos(phiP) / std::tan(kEovSphereLat0) - std::sin(phiP) * std::cos(v)));
+    }
+    default: return 0.0;
+    }
+}
+
+double EarthRadius(const ZEL_COSYS *cs, const ZEL_XY &p1, const ZEL_XY &p2, bool useGeographic, bool directional,
+                   int pointMode) {
+    ZEL_XY P;
+    if (pointMode == 0) {
+        P = {cs->ShiftE, cs->ShiftN};
+    } else if (pointMode == 1) {
+        P = p1;
+    } else {
+        const double n = pointMode;
+        P = {((n - 1.0) * p1.x + p2.x) / n, ((n - 1.0) * p1.y + p2.y) / n};
+    }
+    double phi;
+    if (!useGeographic) {
+        phi = SystemLatitude(cs, (P.y - cs->ShiftN) / cs->Scale);
+    } else {
+        double lam = 0.0;
+        GridToGeographic(cs, P.x, P.y, &phi, &lam);
+    }
+    const int type = cs->Projection.Type;
+    if (type == kTypeTransverseMercator || type == kTypeStereographic || directional) {
+        const double rho = MeridianCurvRadius(cs, phi), nu = NormalCurvRadius(cs, phi);
+        if (directional) {
+            const double A = DirectionBetween(P, p2) - MeridianConvergence(cs, P);
+            const double sA = std::sin(A), cA = std::cos(A);
+            return 1.0 / (sA * sA / rho + cA * cA / nu);
+        }
+        return std::sqrt(rho * nu);
+    }
+    return NormalCurvRadius(cs, phi);
+}
+
+double DistanceToMapCorrection(const ZEL_COSYS *cs, const ZEL_XY &p1, const ZEL_XY &p2, double D, bool fromMap) {
+    const Line l = MakeLine(cs, p1, p2);
+    const double k = cs->Scale;
+    double h = 0.0, R = 0.0;
+    switch (cs->Projection.Type) {
+    case kTypeTransverseMercator:
+        R = EarthRadius(cs, p1, p2, false, false, 2);
+        h = (l.x1 * l.x1 + l.x1 * l.x2 + l.x2 * l.x2) / (6.0 * R * R) / (k * k);
+        break;
+    case kTypeLambert:
+        R = EarthRadius(cs, p1, p2, false, false, 0);
+        h = (l.y1 * l.y1 + l.y1 * l.y2 + l.y2 * l.y2) / (6.0 * R * R) / (k * k);
+        break;
+    case kTypeStereographic:
+        R = EarthRadius(cs, p1, p2, false, false, 0);
+        h = (l.x1 * l.x1 + l.x1 * l.x2 + l.x2 * l.x2 + l.y1 * l.y1 + l.y1 * l.y2 + l.y2 * l.y2) / (12.0 * R * R) /
+            (k * k);
+        break;
+    case kTypeKrovak: {
+        // Simpson's rule over the point scale of the line's ends and middle.
+        const double xm = (p1.x + p2.x) / 2.0 - cs->ShiftE, ym = (p1.y + p2.y) / 2.0 - cs->ShiftN;
+        const double M = (KrovakScaleExcess(k, l.x1, l.y1) + KrovakScaleExcess(k, l.x2, l.y2) +
+                          4.0 * KrovakScaleExcess(k, xm, ym)) /
+                             6.0 +
+                         kKrovakScaleOffset;
+        h = M >= 0.0 ? std::sqrt(M) - 0.5 : 0.0;
+        break;
+    }
+    case kTypeEov: {
+        if (std::fabs(D) < kEovMinDist) return 0.0;
+        const double ym = (p1.y + p2.y) / 2.0 - cs->ShiftN;
+        const double M = (EovScale(l.y1) + EovScale(l.y2) + 4.0 * EovScale(ym)) / 6.0;
+        h = ((M - 1.0) * D) / ((M - 1.0) * D + D);
+        break;
+    }
+    default: return 0.0;
+    }
+    const double A = fromMap ? h * D / k : h * D * (1.0 + h);
+    const double B = DistanceHigherOrder(cs, l, D, R);
+    if (!fromMap) return (D + A + B) * k - D;
+    return D - (D / k - (A + B));
+}
+
+double HorizontalDirectionCorrection(const ZEL_COSYS *cs, const ZEL_XY &p1, const ZEL_XY &p2) {
+    const Line l = MakeLine(cs, p1, p2);
+    const double k = cs->Scale;
+    double delta = 0.0, R = 0.0;
+    switch (cs->Projection.Type) {
+    case kTypeTransverseMercator:
+        R = EarthRadius(cs, p1, p2, false, false, 3);
+        delta = (2.0 * l.x1 + l.x2) * l.dy / (6.0 * R * R) / (k * k);
+        break;
+    case kTypeLambert:
+        R = EarthRadius(cs, p1, p2, false, false, 0);
+        delta = (2.0 * l.y1 + l.y2) * l.dx / (6.0 * R * R) / (k * k);
+        break;
+    case kTypeStereographic:
+        R = EarthRadius(cs, p1, p2, false, false, 0);
+        delta = (l.dx * l.y1 - l.dy * l.x1) / (4.0 * R * R) / (k * k);
+        break;
+    case kTypeKrovak: {
+        const double sinS0 = std::sin(kKrovakS0);
+        const double rho1 = std::sqrt(l.x1 * l.x1 + l.y1 * l.y1), rho2 = std::sqrt(l.x2 * l.x2 + l.y2 * l.y2);
+        const double D1 = std::atan(l.x1 / l.y1), D2 = std::atan(l.x2 / l.y2);
+        const double c1 = (1.0 - std::sin(KrovakS(k, rho1)) / sinS0) / 6.0;
+        const double c2 = (1.0 - std::sin(KrovakS(k, rho2)) / sinS0) / 6.0;
+        const double xm = (p1.x + p2.x) / 2.0 - cs->ShiftE, ym = (p1.y + p2.y) / 2.0 - cs->ShiftN;
+        const double rhom = std::sqrt(xm * xm + ym * ym), Dm = std::atan(xm / ym);
+        const double A12 = DirectionBetween(p1, p2);
+        delta = -std::sin(D2 - D1) * (2.0 * c1 * rho2 / rho1 + c2 * rho1 / rho2) -
+                std::sin(3.0 * (3.0 * kPi / 2.0 - A12 - Dm)) * l.s * l.s * l.s / (kKrovakArcDivisor * rhom * rhom * rhom);
+        break;
+    }
+    case kTypeEov: {
+        // The bracket is in arc seconds.
+        const double ym = (l.y1 + l.y2) / 2.0 / kEovDirUnit;
+        const double dx = l.dx / kEovDirUnit, dy = l.dy / kEovDirUnit;
+        delta = -(kEovDir1 * ym * dx - kEovDir2 * dx * dy - kEovDir3 * ym * ym * ym * dx) / kArcSecondsPerDegree *
+                kDegToRad;
+        break;
+    }
+    default: return 0.0;
+    }
+    return delta + DirectionHigherOrder(cs, l, R);
+}
+
+} // namespace geodesy
+
+// ---------------------------------------------------------------------------
+// Exported functions. A null system or point gives 0.
+
+using namespace geodesy;
+
+extern "C" KV9_API double dCoSysMeridianConvergence(ZEL_COSYS *cs, const ZEL_XY *point) {
+    return cs && point ? MeridianConvergence(cs, *point) : 0.0;
+}
+
+extern "C" KV9_API double dCoSysGetEarthRadius(ZEL_COSYS *cs, const ZEL_XY *p1, const ZEL_XY *p2, int useGeographic,
+                                               int directional, int pointMode) {
+    if (!cs || !p1 || !p2) return 0.0;
+    return EarthRadius(cs, *p1, *p2, useGeographic != 0, directional != 0, pointMode);
+}
+
+extern "C" KV9_API double dCorrectionDist2MapProj(ZEL_COSYS *cs, const ZEL_XY *p1, const ZEL_XY *p2, double distance,
+                                                  int fromMap) {
+    if (!cs || !p1 || !p2) return 0.0;
+    return DistanceToMapCorrection(cs, *p1, *p2, distance, fromMap != 0);
+}
+
+extern "C" KV9_API double dCorrectionDistForHeight(ZEL_COSYS *cs, const ZEL_XYZ *p1, const ZEL_XYZ *p2, float add1,
+                                                   float add2, double add1b, double add2b, double distance) {
+    if (!cs || !p1 || !p2) return 0.0;
+    const ZEL_XY q1{p1->x, p1->y}, q2{p2->x, p2->y};
+    const double R = EarthRadius(cs, q1, q2, true, true, 2);
+    double z1 = p1->z, z2 = p2->z;
+    if (std::fabs(z1) < kMinHeight) z1 = MeanHeight(cs);
+    if (std::fabs(z2) < kMinHeight) z2 = MeanHeight(cs);
+    const double H = ((z1 + add1b + add1) + (z2 + add2b + add2)) / 2.0;
+    return -distance * H / (H + R);
+}
+
+extern "C" KV9_API double dCorrectionHorDirForMapProj(ZEL_COSYS *cs, const ZEL_XY *p1, const ZEL_XY *p2) {
+    return cs && p1 && p2 ? HorizontalDirectionCorrection(cs, *p1, *p2) : 0.0;
+}
+
+extern "C" KV9_API double dCorrectionVerDirForMapProj(ZEL_COSYS *cs, float refraction, const ZEL_XY *p1,
+                                                      const ZEL_XY *p2, double distance, int withRefraction) {
+    if (!cs || !p1 || !p2) return 0.0;
+    const double R = EarthRadius(cs, *p1, *p2, true, true, 2);
+    const double se = distance - DistanceToMapCorrection(cs, *p1, *p2, distance, true);
+    const double psi = se / R * 0.5;
+    if (withRefraction <= 0) return psi;
+    const double coefficient = refraction == 0.0f ? cs->RefractionCoeff : refraction;
+    return psi * (1.0 - coefficient);
+}

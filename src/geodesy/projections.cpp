@@ -1,0 +1,351 @@
+#include "geodesy/projections.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "geodesy/constants.h"
+
+namespace geodesy {
+
+namespace {
+
+// Exact, case-sensitive comparison of a datum id with a literal; the id
+// field is always terminated, so comparing the literal's bytes with its
+// terminator is a full string comparison without a call to strcmp.
+template <size_t N> bool DatumIs(const ZEL_COSYS *cs, const char (&id)[N]) {
+    static_assert(N <= sizeof cs->Datum.Id);
+    return std::memcmp(cs->Datum.Id, id, N) == 0;
+}
+
+double Flattening(const ZEL_COSYS *cs) { return 1.0 / cs->Datum.ACompr; }
+
+// 1 − e² sin²φ, shared by both radii.
+double RadiusDenominator(double e2, double s) { return 1.0 - e2 * s * s; }
+
+// ν(φ) given sin φ.
+double Nu(double a, double e2, double s) { return a / std::sqrt(RadiusDenominator(e2, s)); }
+
+// ρ(φ) given sin φ: (1 − e²)·a / (1 − e² sin²φ)^1.5.
+double Rho(double a, double e2, double s) {
+    const double w = RadiusDenominator(e2, s);
+    return (1.0 - e2) * a / (w * std::sqrt(w));
+}
+
+// Helmert's meridian arc in f: A·[φ − C2 sin 2φ + C4 sin 4φ − C6 sin 6φ].
+double ArcSeries(double a, double f, double phi) {
+    const double f2 = f * f, f3 = f2 * f;
+    const double A = a * (1.0 - f / 2.0 + f2 / 16.0 + f3 / 32.0);
+    const double c2 = 3.0 * f / 4.0 + 3.0 * f2 / 8.0 + 15.0 * f3 / 128.0;
+    const double c4 = 15.0 * f2 / 64.0 + 15.0 * f3 / 64.0;
+    const double c6 = 35.0 * f3 / 384.0;
+    return A * (phi - c2 * std::sin(2.0 * phi) + c4 * std::sin(4.0 * phi) - c6 * std::sin(6.0 * phi));
+}
+
+// Transverse Mercator inverse: footpoint latitude, then the Gauss–Krüger
+// (Redfearn) series in the reduced easting to the 5th power for the latitude
+// and the 7th for the longitude.
+void TransverseMercatorInverse(const ZEL_COSYS *cs, double x, double y, double *lat, double *lon) {
+    const double a = cs->Datum.AMajor;
+    const double e2 = SquaredEccentricity(cs);
+    const double k = cs->Scale;
+    const double phi1 = FootpointLatitude(cs, (y - cs->ShiftN) / k);
+    const double s = std::sin(phi1), c = std::cos(phi1);
+    const double rho1 = Rho(a, e2, s), nu1 = Nu(a, e2, s);
+    const double t = s / c;
+    const double T = t * t;
+    const double eta2 = nu1 / rho1 - 1.0;
+    const double eta4 = eta2 * eta2;
+    const double dx = x - cs->ShiftE;
+    const double D = dx / (k * nu1);
+    const double Q = dx / (k * rho1);
+    const double D2 = D * D, D3 = D2 * D, D5 = D3 * D2;
+    *lat = phi1 - t * Q * D / 2.0 + t * Q * D3 * (5.0 + 3.0 * T + eta2 - 9.0 * eta2 * T - 4.0 * eta4) / 24.0 -
+           t * Q * D5 * (61.0 + 90.0 * T + 45.0 * T * T) / 720.0;
+    const double u = dx / k;
+    const double u2 = u * u, u3 = u2 * u, u5 = u3 * u2, u7 = u5 * u2;
+    const double nu3 = nu1 * nu1 * nu1, nu5 = nu3 * nu1 * nu1, nu7 = nu5 * nu1 * nu1;
+    *lon = cs->RefLongitude + u / (nu1 * c) - u3 * (1.0 + 2.0 * T + eta2) / (6.0 * nu3 * c) +
+           u5 * (5.0 + 28.0 * T + 24.0 * T * T + 6.0 * eta2 + 8.0 * T * eta2) / (120.0 * nu5 * c) -
+           u7 * (61.0 + 662.0 * T + 1320.0 * T * T + 720.0 * T * T * T) / (5040.0 * nu7 * c);
+}
+
+// Conformal latitude back to geodetic by the fixed-point iteration
+// φ = 2·atan(G·((1 + e sin φ)/(1 − e sin φ))^(e/2)) − π/2, four times from φ0.
+double ConformalIteration(double G, double e, double phi0) {
+    double phi = phi0;
+    for (int i = 0; i < kConformalLatitudeIterations; ++i) {
+        const double es = e * std::sin(phi);
+        phi = 2.0 * std::atan(G * std::pow((1.0 + es) / (1.0 - es), e / 2.0)) - kHalfPi;
+    }
+    return phi;
+}
+
+// Lambert conformal conic with one standard parallel at φ0 (scale k at φ0).
+void LambertInverse(const ZEL_COSYS *cs, double x, double y, double *lat, double *lon) {
+    const double e = std::sqrt(SquaredEccentricity(cs));
+    const double phi0 = cs->RefLatitude;
+    const double k = cs->Scale;
+    const double N0 = NormalCurvRadius(cs, phi0);
+    const double r0 = N0 / std::tan(phi0);
+    const double n = std::sin(phi0);
+    const double u = (x - cs->ShiftE) / k;
+    const double v = (y - cs->ShiftN) / k;
+    const double ry = r0 - v;
+    const double r = std::sqrt(ry * ry + u * u);
+    const double es0 = e * std::sin(phi0);
+    const double T0 = std::tan(kQuarterPi + phi0 / 2.0) * std::pow((1.0 - es0) / (1.0 + es0), e / 2.0);
+    const double K = std::pow(r0 * std::pow(T0, n) / r, 1.0 / n);
+    *lat = ConformalIteration(K, e, phi0);
+    *lon = cs->RefLongitude + std::atan(u / ry) / n;
+}
+
+// Oblique stereographic: the plane point is taken back to the sphere of
+// radius ν(φ0) touching at the origin, rotated to the pole and the
+// spherical latitude made geodetic by the conformal iteration.
+void StereographicInverse(const ZEL_COSYS *cs, double x, double y, double *lat, double *lon) {
+    const double e = std::sqrt(SquaredEccentricity(cs));
+    const double phi0 = cs->RefLatitude;
+    const double k = cs->Scale;
+    const double N0 = NormalCurvRadius(cs, phi0);
+    const double u = (x - cs->ShiftE) / k;
+    const double v = (y - cs->ShiftN) / k;
+    double alpha;
+    if (std::fabs(v) > kStereoAzimuthMinV)
+        alpha = std::atan2(u, v);
+    else
+        alpha = u >= 0.0 ? kHalfPi : kThreeHalfPi;
+    const double sigma = 2.0 * std::atan(std::sqrt(u * u + v * v) / (2.0 * N0));
+    const double sp0 = std::sin(phi0), cp0 = std::cos(phi0);
+    const double ss = std::sin(sigma), cs_ = std::cos(sigma);
+    const double ca = std::cos(alpha);
+    const double P = cp0 * cs_ - sp0 * ss * ca;
+    const double R = std::sin(alpha) * ss;
+    const double chi = std::atan((sp0 * cs_ + cp0 * ss * ca) / std::sqrt(R * R + P * P));
+    const double es0 = e * sp0;
+    const double D = std::pow((1.0 + es0) / (1.0 - es0), e / 2.0);
+    const double G = std::tan(kQuarterPi + chi / 2.0) / D;
+    *lat = ConformalIteration(G, e, phi0);
+    *lon = cs->RefLongitude;
+    if (std::fabs(P) > 0.0) *lon = cs->RefLongitude + std::atan(R / P);
+}
+
+// Reduced S-JTSK cone radius to the latitude S on the oblique sphere.
+double KrovakConeLatitude(double k, double rho) {
+    const double sinS0 = std::sin(kKrovakS0);
+    const double t = std::pow(k * kKrovakR / (std::tan(kKrovakS0) * rho), 1.0 / sinS0);
+    return 2.0 * std::atan(std::tan(kKrovakHalfS0Quarter) * t) - kHalfPi;
+}
+
+// Krovak: cone → oblique sphere → Gauss sphere → ellipsoid by a series in
+// the spherical latitude difference. Longitude from Ferro.
+void KrovakInverse(const ZEL_COSYS *cs, double x, double y, double *lat, double *lon) {
+    const double rho = std::sqrt(x * x + y * y);
+    const double D = std::atan(x / y);
+    const double eps = D / std::sin(kKrovakS0);
+    const double S = KrovakConeLatitude(cs->Scale, rho);
+    const double U = std::asin(std::cos(kKrovakAlpha) * std::sin(S) -
+                               std::sin(kKrovakAlpha) * std::cos(S) * std::cos(eps));
+    const double dV = std::asin(std::cos(S) * std::sin(eps) / std::cos(U));
+    const double d = U - kKrovakU0;
+    const double d2 = d * d, d3 = d2 * d, d4 = d3 * d, d5 = d4 * d;
+    *lat = kKrovakCentreLatDeg * kDegToRad +
+           (kKrovakLat1 * d + kKrovakLat2 * d2 + kKrovakLat3 * d3 + kKrovakLat4 * d4 + kKrovakLat5 * d5);
+    *lon = kKrovakFerroLon - dV / kKrovakLonFactor;
+}
+
+// EOV: inverse Mercator on the Gauss sphere, rotation of the sphere's axis,
+// then series from spherical to ellipsoidal latitude.
+void EovInverse(const ZEL_COSYS *cs, double x, double y, double *lat, double *lon) {
+    const double k = cs->Scale;
+    const double u = (y - cs->ShiftN) / k / kEovR;
+    const double v = (x - cs->ShiftE) / k / kEovR;
+    const double phiP = 2.0 * std::atan(std::exp(u)) - kHalfPi;
+    const double lamP = v;
+    const double phiS = std::asin(std::sin(phiP) * std::cos(kEovSphereLat0) +
+                                  std::cos(phiP) * std::sin(kEovSphereLat0) * std::cos(lamP));
+    const double lamS = std::asin(std::cos(phiP) * std::sin(lamP) / std::cos(phiS));
+    const double m = (phiS - kEovNormLat) * kEovSeriesScale;
+    *lat = cs->RefLatitude + (kEovLat1 * m + kEovLat2 * m * m + kEovLat3 * m * m * m) / kEovSeriesScale;
+    *lon = cs->RefLongitude + lamS / kEovLonFactor;
+}
+
+} // namespace
+
+double SquaredEccentricity(const ZEL_COSYS *cs) {
+    const double f = Flattening(cs);
+    return (2.0 - f) * f;
+}
+
+double MeridianCurvRadius(const ZEL_COSYS *cs, double phi) {
+    return Rho(cs->Datum.AMajor, SquaredEccentricity(cs), std::sin(phi));
+}
+
+double NormalCurvRadius(const ZEL_COSYS *cs, double phi) {
+    return Nu(cs->Datum.AMajor, SquaredEccentricity(cs), std::sin(phi));
+}
+
+double MeridianArc(const ZEL_COSYS *cs, double phi) { return ArcSeries(cs->Datum.AMajor, Flattening(cs), phi); }
+
+// Inverse of Helmert's arc series: rectifying latitude μ, then the series in
+// sin 2μ, sin 4μ, sin 6μ.
+double FootpointLatitude(const ZEL_COSYS *cs, double reducedNorthing) {
+    const double f = Flattening(cs);
+    const double f2 = f * f, f3 = f2 * f;
+    const double mu = (reducedNorthing + cs->Datum.MeridianArc0) / cs->Datum.RectifyingRadius;
+    return mu + (3.0 * f / 4.0 + 3.0 * f2 / 8.0 + 21.0 * f3 / 256.0) * std::sin(2.0 * mu) +
+           (21.0 * f2 / 64.0 + 21.0 * f3 / 64.0) * std::sin(4.0 * mu) + (151.0 * f3 / 768.0) * std::sin(6.0 * mu);
+}
+
+double SystemLatitude(const ZEL_COSYS *cs, double reducedNorthing) {
+    switch (cs->Projection.Type) {
+    case kTypeTransverseMercator: return FootpointLatitude(cs, reducedNorthing);
+    case kTypeKrovak: return kKrovakLatitude;
+    default: return cs->RefLatitude;
+    }
+}
+
+void GridToGeographic(const ZEL_COSYS *cs, double x, double y, double *lat, double *lon) {
+    switch (cs->Projection.Type) {
+    case kTypeTransverseMercator: TransverseMercatorInverse(cs, x, y, lat, lon); return;
+    case kTypeLambert: LambertInverse(cs, x, y, lat, lon); return;
+    case kTypeStereographic: StereographicInverse(cs, x, y, lat, lon); return;
+    case kTypeKrovak: KrovakInverse(cs, x, y, lat, lon); return;
+    case kTypeEov: EovInverse(cs, x, y, lat, lon); return;
+    default: *lat = *lon = 0.0; return;
+    }
+}
+
+int NearestNgoShiftRow(double latDeg, double lonDeg) {
+    constexpr int kRows = static_cast<int>(sizeof kNgoShiftTable / sizeof kNgoShiftTable[0]);
+    int best = kRows - 1;
+    double bestDist = 0.0;
+    for (int i = kRows - 1; i >= 0; --i) {
+        const double dLat = kNgoShiftTable[i].lat - latDeg;
+        const double dLon = kNgoShiftTable[i].lon - lonDeg;
+        const double dist = std::sqrt(dLat * dLat + dLon * dLon);
+        if (i == kRows - 1 || dist < bestDist) {
+            best = i;
+            bestDist = dist;
+        }
+    }
+    return best;
+}
+
+bool GeographicToGrid(const ZEL_COSYS *cs, double lat, double lon, double h, ZEL_XYZ *out) {
+    if (cs->Projection.Type != kTypeTransverseMercator) {
+        out->x = out->y = 0.0;
+        return false;
+    }
+    const double a = cs->Datum.AMajor;
+    const double f = Flattening(cs);
+    const double e2 = (2.0 - f) * f;
+    double phi = lat, lam = lon;
+    if (!DatumIs(cs, kEuref89Id)) {
+        // EUREF89 geographic → earth-centred → (NGO1948 shift) → geographic on
+        // the system's ellipsoid by a fixed Bowring-style iteration.
+        const double sE = std::sin(lat), cE = std::cos(lat);
+        const double NE = kEuref89A / std::sqrt(1.0 - kEuref89E2 * sE * sE);
+        double X = (NE + h) * cE * std::cos(lon);
+        double Y = (NE + h) * cE * std::sin(lon);
+        double Z = ((1.0 - kEuref89E2) * NE + h) * sE;
+        if (DatumIs(cs, kNgo1948Id)) {
+            const NgoShiftRow &row = kNgoShiftTable[NearestNgoShiftRow(lat * kRadToDeg, lon * kRadToDeg)];
+            X -= row.dx;
+            Y -= row.dy;
+            Z -= row.dz;
+        }
+        const double p = std::sqrt(X * X + Y * Y);
+        phi = std::atan(Z / (p * (1.0 - e2)));
+        double N = 0.0;
+        for (int i = 0; i < kGeocentricIterations; ++i) {
+            const double s = std::sin(phi);
+            N = Nu(a, e2, s);
+            phi = std::atan((Z / p) * (1.0 + e2 * N * s / Z));
+        }
+        h = p / std::cos(phi) - N;
+        lam = std::atan(Y / X);
+    }
+    // Gauss–Krüger (Redfearn) series to the 6th power of l in northing and
+    // the 5th in easting.
+    const double M = ArcSeries(a, f, phi);
+    const double s = std::sin(phi), c = std::cos(phi);
+    const double rho = Rho(a, e2, s), nu = Nu(a, e2, s);
+    const double eta2 = nu / rho - 1.0;
+    const double eta4 = eta2 * eta2;
+    const double l = lam - cs->RefLongitude;
+    const double t = s / c;
+    const double T = t * t;
+    const double l2 = l * l, l3 = l2 * l, l4 = l2 * l2, l5 = l4 * l, l6 = l4 * l2;
+    const double c3 = c * c * c, c5 = c3 * c * c;
+    double Nn = M + (l2 / 2.0) * nu * s * c + (l4 / 24.0) * nu * s * c3 * (5.0 - T + 9.0 * eta2 + 4.0 * eta4) +
+                (l6 / 720.0) * nu * s * c5 * (61.0 - 58.0 * T + T * T);
+    const double Ee = l * nu * c + (l3 / 6.0) * nu * c3 * (1.0 - T + eta2) + (l5 / 120.0) * nu * c5 * (5.0 - 18.0 * T + T * T);
+    if (std::fabs(cs->RefLatitude) >= kOriginArcThreshold) Nn = Nn - ArcSeries(a, f, cs->RefLatitude);
+    out->y = cs->ShiftN + cs->Scale * Nn;
+    out->x = cs->ShiftE + cs->Scale * Ee;
+    out->z = h;
+    return true;
+}
+
+} // namespace geodesy
+
+// ---------------------------------------------------------------------------
+// Exported functions. Pure arithmetic: nothing can throw; null records or
+// points give the neutral results.
+
+using namespace geodesy;
+
+extern "C" KV9_API void vCoSysCalcLatitudeLongitude(ZEL_COSYS *cs, const ZEL_XY *point, double *latitude,
+                                                    double *longitude) {
+    double lat = 0.0, lon = 0.0;
+    if (cs && point) GridToGeographic(cs, point->x, point->y, &lat, &lon);
+    if (latitude) *latitude = lat;
+    if (longitude) *longitude = lon;
+}
+
+extern "C" KV9_API int boCoSysFromLatitudeLongitude3d(ZEL_COSYS *cs, double latitude, double longitude, double h,
+                                                      ZEL_XYZ *out) {
+    if (!out) return 0;
+    if (!cs) {
+        out->x = out->y = 0.0;
+        return 0;
+    }
+    return GeographicToGrid(cs, latitude, longitude, h, out) ? 1 : 0;
+}
+
+extern "C" KV9_API int boCoSysFromLatitudeLongitude(ZEL_COSYS *cs, double latitude, double longitude, ZEL_XY *out) {
+    if (!out) return 0;
+    ZEL_XYZ p{0.0, 0.0, kForwardHeight2d};
+    const int ok = boCoSysFromLatitudeLongitude3d(cs, latitude, longitude, kForwardHeight2d, &p);
+    out->x = p.x;
+    out->y = p.y;
+    return ok;
+}
+
+extern "C" KV9_API int boCoSysFromDecimalLatitudeLongitude(ZEL_COSYS *cs, double latitude, double longitude,
+                                                           ZEL_XY *out) {
+    return boCoSysFromLatitudeLongitude(cs, latitude * kDegToRad, longitude * kDegToRad, out);
+}
+
+extern "C" KV9_API int boCoSysFromDecimalLatitudeLongitude3d(ZEL_COSYS *cs, double latitude, double longitude,
+                                                             double h, ZEL_XYZ *out) {
+    return boCoSysFromLatitudeLongitude3d(cs, latitude * kDegToRad, longitude * kDegToRad, h, out);
+}
+
+extern "C" KV9_API double dCoSysLatitude(ZEL_COSYS *cs, double reducedNorthing) {
+    return cs ? SystemLatitude(cs, reducedNorthing) : 0.0;
+}
+
+extern "C" KV9_API double dCoSysMeridianCurvRadius(ZEL_COSYS *cs, double latitude) {
+    return cs ? MeridianCurvRadius(cs, latitude) : 0.0;
+}
+
+extern "C" KV9_API double dCoSysNormalCurvRadius(ZEL_COSYS *cs, double latitude) {
+    return cs ? NormalCurvRadius(cs, latitude) : 0.0;
+}
+
+extern "C" KV9_API void vCoSysGetShiftXYZ(ZEL_COSYS *cs, double *e, double *n, double *z) {
+    if (e) *e = cs ? cs->ShiftE : 0.0;
+    if (n) *n = cs ? cs->ShiftN : 0.0;
+    if (z) *z = 0.0;
+}

@@ -1,0 +1,45 @@
+// Map projections of a horizontal system: grid to geographic for the five
+// projection types, geographic (EUREF89) to grid for Transverse Mercator, the
+// radii of curvature, the meridian arc and the footpoint latitude.
+//
+// Angles are radians, lengths metres; grid x is easting, y northing. The
+// formulas, their truncation and iteration counts are fixed: stored data was
+// computed with them, so they are evaluated term by term as written.
+// Every function works on any values and never fails; out-of-area points,
+// a zero scale or unsupported types give what the formulas give (zeros for
+// unsupported types).
+#pragma once
+
+#include "kv9cosys.h"
+
+namespace geodesy {
+
+// e² = (2 − f)·f with f = 1/ACompr.
+double SquaredEccentricity(const ZEL_COSYS *cs);
+// ρ(φ), radius of curvature in the meridian.
+double MeridianCurvRadius(const ZEL_COSYS *cs, double phi);
+// ν(φ), radius of curvature in the prime vertical.
+double NormalCurvRadius(const ZEL_COSYS *cs, double phi);
+// Meridian arc from the equator to phi (Helmert's series in f).
+double MeridianArc(const ZEL_COSYS *cs, double phi);
+// Footpoint latitude of a reduced northing n = (northing − FN)/k, from the
+// record's MeridianArc0 and RectifyingRadius.
+double FootpointLatitude(const ZEL_COSYS *cs, double reducedNorthing);
+// dCoSysLatitude: footpoint latitude (type 1), 48°15' (type 11), else RefLatitude.
+double SystemLatitude(const ZEL_COSYS *cs, double reducedNorthing);
+
+// Grid to latitude/longitude on the system's own ellipsoid; zeros for an
+// unsupported type. Krovak longitudes are counted from Ferro.
+void GridToGeographic(const ZEL_COSYS *cs, double x, double y, double *lat, double *lon);
+
+// Index (0-based) of the NgoShiftTable row nearest to the point (degrees);
+// on equal distance the higher row wins.
+int NearestNgoShiftRow(double latDeg, double lonDeg);
+
+// EUREF89 latitude/longitude/ellipsoidal height to grid (type 1 only). The
+// point is carried to the system's ellipsoid through earth-centred
+// coordinates unless the datum is "EUREF89". False (x = y = 0, z untouched)
+// for any other type.
+bool GeographicToGrid(const ZEL_COSYS *cs, double lat, double lon, double h, ZEL_XYZ *out);
+
+} // namespace geodesy
