@@ -204,7 +204,7 @@ bool ReadWholeFile(int fd, std::string &out) {
 }
 
 // Loads a file through the cache. Null when it cannot be opened.
-std::shared_ptr<const IniData> Load(const std::string &path) {
+std::shared_ptr<const IniData> Load(const std::string &path, FileStamp *stampOut = nullptr) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st;
@@ -213,6 +213,7 @@ std::shared_ptr<const IniData> Load(const std::string &path) {
         return nullptr;
     }
     FileStamp stamp = StampOf(st);
+    if (stampOut) *stampOut = stamp;
     if (auto hit = CacheFind(path, stamp)) {
         close(fd);
         return hit;
@@ -328,9 +329,16 @@ void CopyOut(const char *s, char *buffer, size_t size) { CopyOut(std::string(s ?
 
 } // namespace
 
+struct IniOp {
+    bool put; // else delete
+    std::string section, entry, value;
+};
+
 struct IniFile {
     std::string path;
     int mode = kIniRead;
+    FileStamp loaded;              // the file as this handle read it
+    std::vector<IniOp> journal;    // changes, replayed if the file changed under us
     std::shared_ptr<const IniData> shared;
     std::shared_ptr<IniData> own; // private copy once changed
     bool dirty = false;
@@ -382,7 +390,7 @@ IniFile *IniOpen(const char *path, int mode) {
         if (!LockFolder(FolderOf(ini->path))) return nullptr;
         ini->locked = true;
     }
-    ini->shared = Load(ini->path);
+    ini->shared = Load(ini->path, &ini->loaded);
     if (!ini->shared) {
         struct stat st;
         bool missing = stat(path, &st) != 0 && errno == ENOENT;
@@ -402,6 +410,22 @@ bool IniClose(IniFile *ini) {
     bool ok = true;
     if (ini->dirty && ini->mode != kIniRead) {
         std::shared_ptr<const IniData> data = ini->own ? ini->own : ini->shared;
+        // Another handle of this process (which shares our folder lock) may
+        // have replaced the file since we read it: apply our changes to what
+        // is there now instead of writing back our older view.
+        struct stat now;
+        if (stat(ini->path.c_str(), &now) == 0 && !(StampOf(now) == ini->loaded)) {
+            if (std::shared_ptr<const IniData> fresh = Load(ini->path)) {
+                auto merged = std::make_shared<IniData>(*fresh);
+                for (const IniOp &op : ini->journal) {
+                    if (op.put)
+                        ApplyPut(*merged, op.section, op.entry, op.value);
+                    else
+                        ApplyDelete(*merged, op.section, op.entry);
+                }
+                data = merged;
+            }
+        }
         ok = ReplaceFile(ini->path, Serialise(*data));
         struct stat st;
         if (ok && stat(ini->path.c_str(), &st) == 0) CacheStore(ini->path, StampOf(st), data);
@@ -432,15 +456,9 @@ bool IniGet(const char *path, const char *section, const char *entry, const char
     return found;
 }
 
-bool IniPutStr(IniFile *ini, const char *section, const char *entry, const char *value) {
-    if (!ini || ini->mode == kIniRead || !ValidName(section) || !ValidName(entry)) return false;
-    std::string v = value ? value : "";
-    for (char &c : v)
-        if (c == '\r' || c == '\n') c = ' ';
-    v = std::string(Trim(v));
-    std::string sectionName(Trim(section));
-    std::string entryName(Trim(entry));
-    IniData &d = ini->Mutable();
+namespace {
+
+void ApplyPut(IniData &d, const std::string &sectionName, const std::string &entryName, const std::string &v) {
     auto sit = d.sectionIndex.find(Lower(sectionName));
     IniSection *sec;
     if (sit == d.sectionIndex.end()) {
@@ -451,10 +469,10 @@ bool IniPutStr(IniFile *ini, const char *section, const char *entry, const char 
     auto eit = sec->index.find(Lower(entryName));
     if (eit != sec->index.end()) {
         IniItem &item = sec->items[eit->second];
-        if (item.value == v) return true;
+        if (item.value == v) return;
         item.value = v;
         item.raw.clear();
-        return true;
+        return;
     }
     IniItem item;
     item.isEntry = true;
@@ -467,6 +485,31 @@ bool IniPutStr(IniFile *ini, const char *section, const char *entry, const char 
     if (at == 0) at = sec->items.size();
     sec->items.insert(sec->items.begin() + static_cast<long>(at), std::move(item));
     Reindex(*sec);
+}
+
+bool ApplyDelete(IniData &d, const std::string &section, const std::string &entry) {
+    auto sit = d.sectionIndex.find(Lower(section));
+    if (sit == d.sectionIndex.end()) return false;
+    IniSection &sec = d.sections[sit->second];
+    std::string key = Lower(entry);
+    if (sec.index.find(key) == sec.index.end()) return false;
+    std::erase_if(sec.items, [&](const IniItem &it) { return it.isEntry && Lower(it.name) == key; });
+    Reindex(sec);
+    return true;
+}
+
+} // namespace
+
+bool IniPutStr(IniFile *ini, const char *section, const char *entry, const char *value) {
+    if (!ini || ini->mode == kIniRead || !ValidName(section) || !ValidName(entry)) return false;
+    std::string v = value ? value : "";
+    for (char &c : v)
+        if (c == '\r' || c == '\n') c = ' ';
+    v = std::string(Trim(v));
+    std::string sectionName(Trim(section));
+    std::string entryName(Trim(entry));
+    ini->journal.push_back({true, sectionName, entryName, v});
+    ApplyPut(ini->Mutable(), sectionName, entryName, v);
     return true;
 }
 
@@ -474,11 +517,9 @@ namespace {
 bool DeleteFrom(IniFile *ini, size_t sectionNo, const char *entry) {
     const IniSection &view = ini->Data().sections[sectionNo];
     if (!FindEntry(&view, entry)) return false;
-    IniSection &sec = ini->Mutable().sections[sectionNo];
-    std::string key = Lower(entry);
-    std::erase_if(sec.items, [&](const IniItem &it) { return it.isEntry && Lower(it.name) == key; });
-    Reindex(sec);
-    return true;
+    std::string section = view.name;
+    ini->journal.push_back({false, section, entry, ""});
+    return ApplyDelete(ini->Mutable(), section, entry);
 }
 } // namespace
 

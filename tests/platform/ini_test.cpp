@@ -229,6 +229,49 @@ TEST(IniWrite, ConcurrentWritersLoseNothing) {
     IniClose(ini);
 }
 
+TEST(IniWrite, NestedWritersInOneProcessKeepBothChanges) {
+    TempDir dir;
+    std::string path = dir / "n.ini";
+    WriteFile(path, "[S]\nk=1\n");
+    IniFile *outer = IniOpen(path.c_str(), kIniUpdate);
+    IniPutStr(outer, "S", "outer", "1");
+    IniFile *inner = IniOpen(path.c_str(), kIniUpdate); // must not wait for its own process
+    ASSERT_NE(inner, nullptr);
+    IniPutStr(inner, "S", "inner", "1");
+    IniPutStr(inner, "S", "k", "2");
+    ASSERT_TRUE(IniClose(inner));
+    ASSERT_TRUE(IniDeleteEntryIn(outer, "S", "k"));
+    ASSERT_TRUE(IniClose(outer));
+    EXPECT_EQ(ReadFile(path), "[S]\ninner=1\nouter=1\n");
+}
+
+// Arbitrary bytes never crash the reader or the writer, and what the writer
+// produces reads back to the same entries.
+TEST(IniRobustness, RandomFilesRoundTrip) {
+    TempDir dir;
+    std::string path = dir / "r.ini";
+    unsigned seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    const char alphabet[] = "[]=;#\r\n \tab:\"\x01\xe6\xf8";
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        int len = static_cast<int>(next() % 300);
+        for (int i = 0; i < len; ++i) text += alphabet[next() % (sizeof alphabet - 1)];
+        WriteFile(path, text);
+        IniFile *ini = IniOpen(path.c_str(), kIniUpdate);
+        ASSERT_NE(ini, nullptr);
+        IniPutStr(ini, "a", "b", "v");
+        ASSERT_TRUE(IniClose(ini));
+        std::string once = ReadFile(path);
+        ini = IniOpen(path.c_str(), kIniUpdate);
+        char buf[8];
+        EXPECT_TRUE(IniGetStr(ini, "a", "b", "", buf, sizeof buf)) << round;
+        IniPutStr(ini, "a", "b", "v");
+        IniClose(ini);
+        EXPECT_EQ(ReadFile(path), once) << round;
+    }
+}
+
 TEST(IniCache, ChangedFileIsReadAgain) {
     TempDir dir;
     std::string path = dir / "k.ini";
