@@ -381,6 +381,11 @@ bool ValidName(const char *name) {
 
 } // namespace
 
+namespace {
+void ApplyPut(IniData &d, const std::string &sectionName, const std::string &entryName, const std::string &v);
+bool ApplyDelete(IniData &d, const std::string &section, const std::string &entry);
+} // namespace
+
 IniFile *IniOpen(const char *path, int mode) {
     if (!path || !*path) return nullptr;
     auto ini = std::make_unique<IniFile>();
