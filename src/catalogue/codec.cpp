@@ -346,7 +346,9 @@ bool ZoneFromId(ZEL_COSYS *cs) {
     return true;
 }
 
-bool ParseReferansesystem(char *value, ZEL_REFSYS *r, const char *id) {
+} // namespace
+
+int ParseReferansesystemValue(char *value, ZEL_REFSYS *r, const char *id) {
     return ForEachPair(value, "Syntaks error in section Reference system for key %s", id,
                        [r](const char *key, const char *v) {
                            if (Is(key, "Datum"))
@@ -357,8 +359,6 @@ bool ParseReferansesystem(char *value, ZEL_REFSYS *r, const char *id) {
                                CopyBounded(r->Geoidemodel.Id, v, 21);
                        });
 }
-
-} // namespace
 
 int ReadCoordSystem(ZEL_COSYS *cs, IniFile *ini) {
     if (!cs) return 0;
@@ -507,7 +507,7 @@ int ReadReferansesystem(ZEL_REFSYS *r, IniFile *ini) {
         ReportErrorF("Could not find the Reference system %s in the file %s", r->Id, IniFileName(ini));
         return 0;
     }
-    return ParseReferansesystem(value, r, r->Id);
+    return ParseReferansesystemValue(value, r, r->Id);
 }
 
 int ReadCoordSystemVer(ZEL_COSYS_VER *v, IniFile *ini) {
@@ -545,7 +545,7 @@ void DeriveGeoideFromRefSys(ZEL_COSYS_VER *v, IniFile *ini) {
         if (!IniEntryAt(ini, i, name, sizeof name, value, sizeof value)) break;
         ZEL_REFSYS r;
         std::memset(&r, 0, sizeof r);
-        if (!ParseReferansesystem(value, &r, name)) continue;
+        if (!ParseReferansesystemValue(value, &r, name)) continue;
         if (std::strcmp(r.VerDatum.Id, v->VerDatum) != 0 || v->GeoideHCalcMethod > 0) continue;
         if (strcasecmp(r.Geoidemodel.Id, "None") == 0) {
             v->GeoideHCalcMethod = 0;

@@ -72,6 +72,9 @@ int ReadVerDatum(ZEL_VERDATUM *d, IniFile *ini, int quiet);
 int ReadProjection(ZEL_PROJECTION *p, IniFile *ini);
 int ReadGeoidemodel(ZEL_GEOIDE *g, IniFile *ini);
 int ReadReferansesystem(ZEL_REFSYS *r, IniFile *ini);
+// The three Id fields of a Referansesystem value already in hand (a writable
+// buffer); entryId names the entry in the syntax message.
+int ParseReferansesystemValue(char *value, ZEL_REFSYS *r, const char *entryId);
 
 // Fills GeoideHCalcMethod (and Geoide) of a vertical system from the first
 // reference systems of its vertical datum; marks the record GeoideFromRefSys.

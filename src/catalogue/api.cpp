@@ -1,0 +1,540 @@
+// Exported catalogue functions: record lifecycle, catalogue access,
+// enumeration and search, current systems.
+#include "catalogue/api.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <strings.h>
+
+#include "catalogue/codec.h"
+#include "catalogue/errors.h"
+#include "catalogue/folders.h"
+#include "catalogue/records.h"
+#include "platform/ini.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// SOSI table
+// ---------------------------------------------------------------------------
+
+constexpr SosiRow kSosiRows[] = {
+    {1, 27391, "NGO I"},       {2, 27392, "NGO II"},      {3, 27393, "NGO III"},     {4, 27394, "NGO IV"},
+    {5, 27395, "NGO V"},       {6, 27396, "NGO VI"},      {7, 27397, "NGO VII"},     {8, 27398, "NGO VIII"},
+    {21, 32631, "EUR89 31"},   {22, 32632, "EUR89 32"},   {23, 32633, "EUR89 33"},   {24, 32634, "EUR89 34"},
+    {25, 32635, "EUR89 35"},   {26, 32636, "EUR89 36"},   {27, 32637, "EUR89 37"},   {21, 25831, "ETRS89 31"},
+    {22, 25832, "ETRS89 32"},  {23, 25833, "ETRS89 33"},  {24, 25834, "ETRS89 34"},  {25, 25835, "ETRS89 35"},
+    {26, 25836, "ETRS89 36"},  {27, 25837, "ETRS89 37"},  {31, 0, "UTM31"},          {32, 0, "UTM32"},
+    {33, 0, "UTM33"},          {34, 0, "UTM34"},          {35, 0, "UTM35"},          {36, 0, "UTM36"},
+    {37, 0, "UTM37"},          {51, 0, "NGO 56A"},        {52, 0, "NGO 56B"},        {53, 0, "NGO 64A"},
+    {54, 0, "NGO 64B"},        {84, 0, "WGS84"},          {101, 0, "OSLO"},          {101, 0, "OSLOLOK"},
+    {102, 0, "BAERUM"},        {103, 0, "ASKER"},         {104, 0, "LILLEHAM"},      {105, 0, "DRAMMEN"},
+    {105, 0, "DRMENLOK"},      {106, 0, "BGHALV"},        {106, 0, "BGHOS"},         {107, 0, "TRONDHEI"},
+    {107, 0, "TRHLOK"},        {108, 0, "BLOK"},          {109, 0, "KRSUND"},        {110, 0, "AALESUND"},
+    {205, 5105, "NTM05"},      {206, 5106, "NTM06"},      {207, 5107, "NTM07"},      {208, 5108, "NTM08"},
+    {209, 5109, "NTM09"},      {210, 5110, "NTM10"},      {211, 5111, "NTM11"},      {212, 5112, "NTM12"},
+    {213, 5113, "NTM13"},      {214, 5114, "NTM14"},      {215, 5115, "NTM15"},      {216, 5116, "NTM16"},
+    {217, 5117, "NTM17"},      {218, 5118, "NTM18"},      {219, 5119, "NTM19"},      {220, 5120, "NTM20"},
+    {221, 5121, "NTM21"},      {222, 5122, "NTM22"},      {223, 5123, "NTM23"},      {224, 5124, "NTM24"},
+    {225, 5125, "NTM25"},      {226, 5126, "NTM26"},      {227, 5127, "NTM27"},      {228, 5128, "NTM28"},
+    {229, 5129, "NTM29"},      {230, 5130, "NTM30"},
+};
+
+// ---------------------------------------------------------------------------
+// Library-wide state of the catalogue API
+// ---------------------------------------------------------------------------
+
+ZEL_COSYS *gCurrentCoSys = nullptr;
+ZEL_COSYS_VER *gCurrentCoSysVer = nullptr;
+ZEL_GEOIDE *gCurrentGeoide = nullptr;
+ZEL_REFSYS *gCurrentRefSys = nullptr;
+int gEnumCursorHor = -1;
+int gEnumCursorVer = -1;
+
+std::mutex gAttributeLock;
+std::map<std::string, std::string> &Attributes() {
+    static auto *store = new std::map<std::string, std::string>; // outlives static destructors
+    return *store;
+}
+
+// Entry names are read up to 49 characters.
+constexpr size_t kEnumNameSize = 50;
+
+// Exported functions never let an exception out.
+template <typename R, typename Fn> R Guard(R failure, Fn &&fn) noexcept {
+    try {
+        return fn();
+    } catch (...) {
+        return failure;
+    }
+}
+template <typename Fn> void GuardVoid(Fn &&fn) noexcept {
+    try {
+        fn();
+    } catch (...) {
+    }
+}
+
+size_t SizeOf(int size) { return size > 0 ? static_cast<size_t>(size) : 0; }
+
+void Deliver(char *buffer, int size, const char *text) {
+    if (buffer && size > 0) CopyBounded(buffer, text, SizeOf(size));
+}
+
+// Value of the first pair with the key (exact) in an entry value, or null.
+// The value buffer is cut up by the tokenizer.
+const char *FirstPair(char *value, const char *key) {
+    char *cursor = value;
+    while (cursor) {
+        char *v = nullptr;
+        char *k = NextToken(&cursor, &v);
+        if (!k) break;
+        if (v && std::strcmp(k, key) == 0) return v;
+    }
+    return nullptr;
+}
+
+// One step of an enumeration: entry `index` of the section.
+bool EnumerateAt(const char *section, int index, int &cursor, char *id, int idSize, char *name, int nameSize) {
+    IniFile *ini = OpenCatalogueForRead();
+    char entry[kEnumNameSize];
+    char value[kCatalogueValueSize];
+    bool found = index >= 0 && IniSetSection(ini, section) &&
+                 IniEntryAt(ini, static_cast<size_t>(index), entry, sizeof entry, value, sizeof value);
+    IniClose(ini);
+    if (!found) {
+        cursor = -1;
+        return false;
+    }
+    cursor = index;
+    const char *n = FirstPair(value, "Name");
+    Deliver(id, idSize, entry);
+    Deliver(name, nameSize, n ? n : "");
+    return true;
+}
+
+// Id of the first entry of the section whose first `key` pair equals text
+// without regard to case.
+bool FindByKey(const char *section, const char *key, const char *text, char *id, int idSize) {
+    if (!text) return false;
+    IniFile *ini = OpenCatalogueForRead();
+    bool found = false;
+    if (IniSetSection(ini, section)) {
+        const size_t count = IniEntryCount(ini);
+        char entry[kEnumNameSize];
+        char value[kCatalogueValueSize];
+        for (size_t i = 0; i < count && !found; ++i) {
+            if (!IniEntryAt(ini, i, entry, sizeof entry, value, sizeof value)) break;
+            const char *v = FirstPair(value, key);
+            if (v && strcasecmp(v, text) == 0) {
+                Deliver(id, idSize, entry);
+                found = true;
+            }
+        }
+    }
+    IniClose(ini);
+    return found;
+}
+
+// Case folding of the Windows code page (Latin-1 letters included), standing
+// in for the user locale's comparison.
+unsigned char Fold(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
+    return c;
+}
+
+bool EqualFolded(const char *a, const char *b) {
+    for (;; ++a, ++b) {
+        if (Fold(static_cast<unsigned char>(*a)) != Fold(static_cast<unsigned char>(*b))) return false;
+        if (!*a) return true;
+    }
+}
+
+template <typename T> T *NewRecord() { return static_cast<T *>(std::calloc(1, sizeof(T))); }
+
+// Runs a write on the Data catalogue; false when it could not be opened.
+template <typename Fn> void WithCatalogueForWrite(Fn &&fn) {
+    IniFile *ini = OpenCatalogueForWrite();
+    if (!ini) return;
+    fn(ini);
+    std::string path = IniFileName(ini);
+    if (!IniClose(ini)) ReportErrorF("Could not save the file %s", path.c_str());
+}
+
+template <typename Fn> int WithCatalogueForRead(Fn &&fn) {
+    IniFile *ini = OpenCatalogueForRead();
+    int result = fn(ini);
+    IniClose(ini);
+    return result;
+}
+
+void DeleteId(const char *section, const char *id) {
+    WithCatalogueForWrite([&](IniFile *ini) {
+        if (id && IniSetSection(ini, section)) IniDeleteEntry(ini, id);
+    });
+}
+
+void Publish(const char *name, const char *text, size_t max) {
+    std::string t = text ? text : "";
+    if (t.size() > max) t.resize(max);
+    AttributeSet(name, t.c_str());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Internals
+// ---------------------------------------------------------------------------
+
+std::span<const SosiRow> SosiTable() { return kSosiRows; }
+
+const SosiRow *SosiRowById(const char *id) {
+    if (!id) return nullptr;
+    for (const SosiRow &row : kSosiRows)
+        if (std::strcmp(row.id, id) == 0) return &row;
+    return nullptr;
+}
+
+const SosiRow *SosiRowByCode(int sosi) {
+    for (const SosiRow &row : kSosiRows)
+        if (row.sosi == sosi) return &row;
+    return nullptr;
+}
+
+void AttributeSet(const char *name, const char *text) {
+    if (!name) return;
+    std::lock_guard<std::mutex> lock(gAttributeLock);
+    Attributes()[name] = text ? text : "";
+}
+
+std::string AttributeGet(const char *name) {
+    if (!name) return "";
+    std::lock_guard<std::mutex> lock(gAttributeLock);
+    auto it = Attributes().find(name);
+    return it == Attributes().end() ? "" : it->second;
+}
+
+int EnumCursorHor() { return gEnumCursorHor; }
+int EnumCursorVer() { return gEnumCursorVer; }
+
+void ResetCatalogueApiState() {
+    gCurrentCoSys = nullptr;
+    gCurrentCoSysVer = nullptr;
+    gCurrentGeoide = nullptr;
+    gCurrentRefSys = nullptr;
+    gEnumCursorHor = -1;
+    gEnumCursorVer = -1;
+    std::lock_guard<std::mutex> lock(gAttributeLock);
+    Attributes().clear();
+}
+
+// ---------------------------------------------------------------------------
+// Record lifecycle
+// ---------------------------------------------------------------------------
+
+extern "C" KV9_API ZEL_COSYS *CoSysCreate(void) {
+    return Guard<ZEL_COSYS *>(nullptr, [] {
+        ZEL_COSYS *cs = NewRecord<ZEL_COSYS>();
+        if (cs) ResetCoSys(cs);
+        return cs;
+    });
+}
+
+extern "C" KV9_API ZEL_COSYS_VER *CoSysVerCreate(void) {
+    ZEL_COSYS_VER *v = NewRecord<ZEL_COSYS_VER>();
+    if (v) ResetCoSysVer(v);
+    return v;
+}
+
+extern "C" KV9_API ZEL_GEOIDE *CoSysGeoideCreate(void) {
+    ZEL_GEOIDE *g = NewRecord<ZEL_GEOIDE>();
+    if (g) ResetGeoide(g);
+    return g;
+}
+
+extern "C" KV9_API ZEL_REFSYS *CoSysRefSysCreate(void) {
+    ZEL_REFSYS *r = NewRecord<ZEL_REFSYS>();
+    if (r) ResetRefSys(r);
+    return r;
+}
+
+extern "C" KV9_API void CoSysClone(ZEL_COSYS *dst, const ZEL_COSYS *src) { CopyCoSys(dst, src); }
+
+extern "C" KV9_API void CoSysVerClone(ZEL_COSYS_VER *dst, const ZEL_COSYS_VER *src) {
+    if (dst && src && dst != src) std::memcpy(dst, src, sizeof *dst);
+}
+
+extern "C" KV9_API void CoSysGeoideClone(ZEL_GEOIDE *dst, const ZEL_GEOIDE *src) {
+    if (dst && src && dst != src) std::memcpy(dst, src, sizeof *dst);
+}
+
+extern "C" KV9_API void CoSysRefSysClone(ZEL_REFSYS *dst, const ZEL_REFSYS *src) {
+    if (dst && src && dst != src) std::memcpy(dst, src, sizeof *dst);
+}
+
+extern "C" KV9_API void CoSysClose(ZEL_COSYS *cs) {
+    GuardVoid([&] {
+        if (!cs) return ReportError("Can't close the coordinate system because pCoordSys is NULL");
+        FreeCoSys(cs);
+    });
+}
+
+extern "C" KV9_API void CoSysVerClose(ZEL_COSYS_VER *v) {
+    GuardVoid([&] {
+        if (!v) return ReportError("Can't close the coordinate system because pCoordSysVer is NULL");
+        FreeCoSysVer(v);
+    });
+}
+
+extern "C" KV9_API void CoSysGeoideClose(ZEL_GEOIDE *g) {
+    GuardVoid([&] {
+        if (!g) return ReportError("Can't close the geoide model because pointer is NULL");
+        FreeGeoide(g);
+    });
+}
+
+extern "C" KV9_API void CoSysRefSysClose(ZEL_REFSYS *r) {
+    GuardVoid([&] {
+        if (!r) return ReportError("Can't close the reference system because pointer is NULL");
+        FreeRefSys(r);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Catalogue access
+// ---------------------------------------------------------------------------
+
+extern "C" KV9_API int CoSysRead(ZEL_COSYS *cs) {
+    return Guard(0, [&] { return cs ? WithCatalogueForRead([&](IniFile *ini) { return ReadCoSys(cs, ini); }) : 0; });
+}
+
+extern "C" KV9_API int CoSysVerRead(ZEL_COSYS_VER *v) {
+    return Guard(0, [&] { return v ? WithCatalogueForRead([&](IniFile *ini) { return ReadCoSysVer(v, ini); }) : 0; });
+}
+
+extern "C" KV9_API int CoSysGeoideRead(ZEL_GEOIDE *g) {
+    return Guard(0, [&] { return g ? WithCatalogueForRead([&](IniFile *ini) { return ReadGeoide(g, ini); }) : 0; });
+}
+
+extern "C" KV9_API int CoSysRefSysRead(ZEL_REFSYS *r) {
+    return Guard(0, [&] { return r ? WithCatalogueForRead([&](IniFile *ini) { return ReadRefSys(r, ini); }) : 0; });
+}
+
+extern "C" KV9_API void CoSysSave(const ZEL_COSYS *cs) {
+    GuardVoid([&] {
+        if (!cs) return ReportError("Can't save the coordinate system because pCoordSys is NULL");
+        WithCatalogueForWrite([&](IniFile *ini) { WriteCoordSystem(cs, ini); });
+    });
+}
+
+extern "C" KV9_API void CoSysVerSave(const ZEL_COSYS_VER *v) {
+    GuardVoid([&] {
+        if (!v) return ReportError("Can't save the coordinate system because pCoordSysVer is NULL");
+        WithCatalogueForWrite([&](IniFile *ini) { WriteCoordSystemVer(v, ini); });
+    });
+}
+
+extern "C" KV9_API void CoSysGeoideSave(const ZEL_GEOIDE *g) {
+    GuardVoid([&] {
+        if (!g) return ReportError("Can't save because pointer to geoide is NULL");
+        WithCatalogueForWrite([&](IniFile *ini) { WriteGeoidemodel(g, ini); });
+    });
+}
+
+extern "C" KV9_API void CoSysRefSysSave(const ZEL_REFSYS *r) {
+    GuardVoid([&] {
+        if (!r) return ReportError("Can't save because pointer to Reference system is NULL");
+        WithCatalogueForWrite([&](IniFile *ini) { WriteReferansesystem(r, ini); });
+    });
+}
+
+extern "C" KV9_API void CoSysDeleteID(const char *id) {
+    GuardVoid([&] { DeleteId("CoordSystem", id); });
+}
+extern "C" KV9_API void CoSysVerDeleteID(const char *id) {
+    GuardVoid([&] { DeleteId("CoordSystemVer", id); });
+}
+extern "C" KV9_API void CoSysGeoideDeleteID(const char *id) {
+    GuardVoid([&] { DeleteId("Geoidemodel", id); });
+}
+extern "C" KV9_API void CoSysRefSysDeleteID(const char *id) {
+    GuardVoid([&] { DeleteId("Referansesystem", id); });
+}
+
+extern "C" KV9_API void CoSysDelete(ZEL_COSYS *cs) {
+    if (cs) CoSysDeleteID(cs->Id);
+    CoSysClose(cs);
+}
+extern "C" KV9_API void CoSysVerDelete(ZEL_COSYS_VER *v) {
+    if (v) CoSysVerDeleteID(v->Id);
+    CoSysVerClose(v);
+}
+extern "C" KV9_API void CoSysGeoideDelete(ZEL_GEOIDE *g) {
+    if (g) CoSysGeoideDeleteID(g->Id);
+    CoSysGeoideClose(g);
+}
+extern "C" KV9_API void CoSysRefSysDelete(ZEL_REFSYS *r) {
+    if (r) CoSysRefSysDeleteID(r->Id);
+    CoSysRefSysClose(r);
+}
+
+extern "C" KV9_API const char *CoSysRefSysFindId(const char *datumId, const char *verDatumId) {
+    return Guard<const char *>(nullptr, [&]() -> const char * {
+        if (!datumId || !verDatumId) return nullptr;
+        IniFile *ini = OpenCatalogueForRead();
+        const char *result = nullptr;
+        if (IniSetSection(ini, "Referansesystem")) {
+            const size_t count = IniEntryCount(ini);
+            for (size_t i = 0; i < count && !result; ++i) {
+                char name[101];
+                char value[kCatalogueValueSize];
+                if (!IniEntryAt(ini, i, name, sizeof name, value, sizeof value)) break;
+                ZEL_REFSYS r;
+                std::memset(&r, 0, sizeof r);
+                bool ok = ParseReferansesystemValue(value, &r, name);
+                if (ok && std::strcmp(r.Datum.Id, datumId) == 0 && std::strcmp(r.VerDatum.Id, verDatumId) == 0)
+                    result = ScratchString(name);
+            }
+        }
+        IniClose(ini);
+        return result;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Enumeration and search
+// ---------------------------------------------------------------------------
+
+// The classic enumeration counted afresh from the first entry at every step;
+// the indexed access of the INI service delivers entry n directly, so a full
+// enumeration costs one cached open per step.
+extern "C" KV9_API int boCoSysFirst(char *id, int idSize, char *name, int nameSize) {
+    return Guard(0, [&] { return EnumerateAt("CoordSystem", 0, gEnumCursorHor, id, idSize, name, nameSize); });
+}
+
+extern "C" KV9_API int boCoSysNext(char *id, int idSize, char *name, int nameSize) {
+    return Guard(0, [&] {
+        if (gEnumCursorHor < 0) return false;
+        return EnumerateAt("CoordSystem", gEnumCursorHor + 1, gEnumCursorHor, id, idSize, name, nameSize);
+    });
+}
+
+extern "C" KV9_API int boCoSysVerFirst(char *id, int idSize, char *name, int nameSize) {
+    return Guard(0, [&] { return EnumerateAt("CoordSystemVer", 0, gEnumCursorVer, id, idSize, name, nameSize); });
+}
+
+extern "C" KV9_API int boCoSysVerNext(char *id, int idSize, char *name, int nameSize) {
+    return Guard(0, [&] {
+        if (gEnumCursorVer < 0) return false;
+        return EnumerateAt("CoordSystemVer", gEnumCursorVer + 1, gEnumCursorVer, id, idSize, name, nameSize);
+    });
+}
+
+extern "C" KV9_API int boCoSysFindName(const char *id, char *name, int nameSize, int vertical) {
+    return Guard(0, [&] {
+        if (!id) return false;
+        IniFile *ini = OpenCatalogueForRead();
+        bool found = false;
+        if (IniSetSection(ini, vertical ? "CoordSystemVer" : "CoordSystem")) {
+            const size_t count = IniEntryCount(ini);
+            char entry[kEnumNameSize];
+            for (size_t i = 0; i < count && !found; ++i) {
+                if (!IniEntryAt(ini, i, entry, sizeof entry, nullptr, 0)) break;
+                if (!EqualFolded(entry, id)) continue;
+                char value[kCatalogueValueSize];
+                IniEntryAt(ini, i, nullptr, 0, value, sizeof value);
+                const char *n = FirstPair(value, "Name");
+                Deliver(name, nameSize, n ? n : "");
+                found = true;
+            }
+        }
+        IniClose(ini);
+        return found;
+    });
+}
+
+extern "C" KV9_API int boCoSysFindIdByEPSGId(const char *epsg, char *id, int idSize) {
+    return Guard(0, [&] {
+        Deliver(id, idSize, "");
+        return FindByKey("CoordSystem", "EPSG", epsg, id, idSize);
+    });
+}
+
+extern "C" KV9_API int boCoSysFindIdByNationalId(const char *national, char *id, int idSize) {
+    return Guard(0, [&] {
+        Deliver(id, idSize, "");
+        if (FindByKey("CoordSystem", "NationalId", national, id, idSize)) return true;
+        int code = national ? IniParseInt(national) : 0;
+        if (code <= 0) return false;
+        const SosiRow *row = SosiRowByCode(code);
+        if (!row) return false;
+        Deliver(id, idSize, row->id);
+        return true;
+    });
+}
+
+extern "C" KV9_API int boCoSysVerFindIdByEPSGId(const char *epsg, char *id, int idSize) {
+    return Guard(0, [&] {
+        Deliver(id, idSize, "");
+        return FindByKey("CoordSystemVer", "EPSG", epsg, id, idSize);
+    });
+}
+
+extern "C" KV9_API int boCoSysVerFindIdByNationalId(const char *national, char *id, int idSize) {
+    return Guard(0, [&] {
+        Deliver(id, idSize, "");
+        return FindByKey("CoordSystemVer", "NationalId", national, id, idSize);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Current systems
+// ---------------------------------------------------------------------------
+
+extern "C" KV9_API ZEL_COSYS *CoSysSetCurrentCoSys(ZEL_COSYS *cs) {
+    ZEL_COSYS *previous = gCurrentCoSys;
+    gCurrentCoSys = cs;
+    GuardVoid([&] {
+        Publish("MapCoordSysID", cs ? cs->Id : "", 63);
+        Publish("MapCoordSysName", cs ? cs->Name : "", 63);
+        Publish("MapCoordSysEPSG", std::to_string(iCoSysGetEPSG(cs)).c_str(), 63);
+    });
+    return previous;
+}
+
+extern "C" KV9_API ZEL_COSYS_VER *CoSysSetCurrentCoSysVer(ZEL_COSYS_VER *v) {
+    ZEL_COSYS_VER *previous = gCurrentCoSysVer;
+    gCurrentCoSysVer = v;
+    GuardVoid([&] {
+        Publish("MapVertCoordSysID", v ? v->Id : "", 255);
+        Publish("MapVertCoordSysName", v ? v->Name : "", 255);
+        Publish("MapVertCoordSysEPSG", std::to_string(iCoSysVerGetEPSG(v)).c_str(), 255);
+    });
+    return previous;
+}
+
+extern "C" KV9_API ZEL_GEOIDE *CoSysSetCurrentGeoide(ZEL_GEOIDE *g) {
+    ZEL_GEOIDE *previous = gCurrentGeoide;
+    gCurrentGeoide = g;
+    GuardVoid([&] {
+        Publish("MapGeoideModelID", g ? g->Id : "", 255);
+        Publish("MapGeoideModelName", g ? g->Name : "", 255);
+    });
+    return previous;
+}
+
+extern "C" KV9_API ZEL_REFSYS *CoSysSetCurrentRefSys(ZEL_REFSYS *r) {
+    ZEL_REFSYS *previous = gCurrentRefSys;
+    gCurrentRefSys = r;
+    GuardVoid([&] { Publish("MapRefSysID", r ? r->Id : "", 127); });
+    return previous;
+}
+
+extern "C" KV9_API ZEL_COSYS *CoSysGetCurrentCoSys(void) { return gCurrentCoSys; }
+extern "C" KV9_API ZEL_COSYS_VER *CoSysGetCurrentCoSysVer(void) { return gCurrentCoSysVer; }
+extern "C" KV9_API ZEL_GEOIDE *CoSysGetCurrentGeoide(void) { return gCurrentGeoide; }
+extern "C" KV9_API ZEL_REFSYS *CoSysGetCurrentRefSys(void) { return gCurrentRefSys; }
