@@ -1,0 +1,187 @@
+#include "geodesy/geoid.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "catalogue/errors.h"
+#include "catalogue/folders.h"
+#include "catalogue/records.h"
+#include "geodesy/geoid_grid.h"
+#include "platform/files.h"
+#include "projlink/proj_context.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Texts shown to the user pass through the translator; the English text is
+// the message id and the text shown when there is no translation.
+const char *Translated(const char *id) { return id; }
+
+SktGeoidFunction gSktGeoid = nullptr;
+
+void LatitudeLongitude(ZEL_COSYS *cs, double e, double n, double *lat, double *lon) {
+    ZEL_XY p{e, n};
+    vCoSysCalcLatitudeLongitude(cs, &p, lat, lon);
+}
+
+int SktGeoidHeight(ZEL_SKTREF *skt, ZEL_COSYS *cs, const char *pointId, double e, double n, double *out) {
+    double lat, lon;
+    LatitudeLongitude(cs, e, n, &lat, &lon);
+    if (!gSktGeoid) return 0;
+    return gSktGeoid(skt, pointId ? pointId : "", e, n, lat, lon, out);
+}
+
+bool HasFolderPart(const char *path) { return std::strpbrk(path, "/\\:") != nullptr; }
+
+// A bare file name lives beside the library. The delivered catalogue keeps
+// its sample grid beside cosys.ini in the Sys folder, which on this platform
+// is not the library's folder: a bare name missing from the library's folder
+// is looked for there too.
+std::string GeoidGridPath(const char *name) {
+    std::string path = name;
+    if (!HasFolderPart(name)) {
+        path = JoinPath(ModuleFolder(), name);
+        if (!FileExists(path.c_str()) && *SysFolder()) {
+            std::string sys = JoinPath(SysFolder(), name);
+            if (FileExists(sys.c_str())) path = sys;
+        }
+    }
+    if (path.size() > kMaxPath) path.resize(kMaxPath);
+    return path;
+}
+
+int GridFileHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, double e, double n, double *out) {
+    double lat, lon;
+    LatitudeLongitude(cs, e, n, &lat, &lon);
+    const double latDeg = lat * 180.0 / kPi;
+    const double lonDeg = lon * 180.0 / kPi;
+
+    std::string path = GeoidGridPath(model->Skt.GeoideFilename);
+
+    GeoidGridHeader h;
+    float value = 0.0f;
+    GeoidGridError error = GeoidGridFileHeight(path.c_str(), latDeg, lonDeg, &value, &h);
+    switch (error) {
+    case GeoidGridError::kNone:
+        *out = static_cast<double>(value);
+        return 1;
+    case GeoidGridError::kOutside:
+        ReportErrorF(Translated("The coordinates is not within the grid file bounding box\n Box is: (%.2lf, %.2lf) , "
+                                "(%.2lf, %.2lf)\n Point is: (%.2lf, %.2lf)"),
+                     h.latMin, h.lonMin, h.latMax, h.lonMax, latDeg, lonDeg);
+        return 0;
+    default:
+        ReportErrorF(Translated("Error reading grid file:\n%s"), GeoidGridErrorText(error, path.c_str()).c_str());
+        return 0;
+    }
+}
+
+int ProjGeoidHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, double e, double n, double *out) {
+    if (!cs->ProjContext) {
+        cs->ProjContext = CreateProjContext();
+        if (!cs->ProjContext) return 0;
+    }
+    PJ_CONTEXT *ctx = static_cast<PJ_CONTEXT *>(cs->ProjContext);
+    double lat, lon;
+    LatitudeLongitude(cs, e, n, &lat, &lon);
+    if (!cs->ProjGeoidTrans) {
+        std::string target = "EPSG:" + std::to_string(ver->EPSG);
+        PJ *op = proj_create_crs_to_crs(ctx, "EPSG:4326", target.c_str(), nullptr);
+        // Without the geoid grid PROJ falls back to a ballpark operation that
+        // leaves the height unchanged: N would come out as 0 without any sign
+        // of failure. That is refused, and the next call tries again.
+        if (op && proj_coordoperation_has_ballpark_transformation(ctx, op)) {
+            proj_destroy(op);
+            ReportErrorF(kProjNoGeoidModelMessage, ver->EPSG);
+            return 0;
+        }
+        cs->ProjGeoidTrans = op;
+    }
+    if (!cs->ProjGeoidTrans) return 0;
+    PJ_COORD c = proj_trans(static_cast<PJ *>(cs->ProjGeoidTrans), PJ_INV,
+                            proj_coord(lat * 180.0 / kPi, lon * 180.0 / kPi, 0, 0));
+    if (std::isnan(c.xyz.z) || std::isinf(c.xyz.z)) return 0;
+    *out = c.xyz.z;
+    return 1;
+}
+
+} // namespace
+
+void SetSktGeoidFunction(SktGeoidFunction fn) { gSktGeoid = fn; }
+
+extern "C" KV9_API int boCoSysGeoideCalculateHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, const char *pointId,
+                                                    double easting, double northing, double *n) {
+    if (!model || !cs || !n) return 0;
+    try {
+        switch (model->GeoideCalcType) {
+        case 1:
+            return SktGeoidHeight(&model->Skt, cs, pointId, easting, northing, n);
+        case 2:
+            return GridFileHeight(model, cs, easting, northing, n);
+        default:
+            return 0;
+        }
+    } catch (...) {
+        return 0;
+    }
+}
+
+extern "C" KV9_API int boCoSysVerGeoideCalculateHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, const char *pointId,
+                                                       double easting, double northing, double *n) {
+    if (!ver || !cs || !n) return 0;
+    try {
+        switch (ver->GeoideHCalcMethod) {
+        case 2:
+            return boCoSysGeoideCalculateHeight(&ver->Geoide, cs, pointId, easting, northing, n);
+        case 1:
+            return ProjGeoidHeight(ver, cs, easting, northing, n);
+        default:
+            return 0;
+        }
+    } catch (...) {
+        return 0;
+    }
+}
+
+extern "C" KV9_API int boCoSysCalcGeoideH(ZEL_COSYS *cs, const char *pointId, double easting, double northing,
+                                          double *n) {
+    if (!cs || !n) return 0;
+    try {
+        return SktGeoidHeight(&cs->Skt, cs, pointId, easting, northing, n);
+    } catch (...) {
+        return 0;
+    }
+}
+
+extern "C" KV9_API int boCoSysVerGetDefaultGeoideHeight(ZEL_COSYS_VER *ver, double *height) {
+    if (!ver || !height || ver->GeoideHCalcMethod != 2) return 0;
+    *height = ver->Geoide.DefaultGeoideH;
+    return 1;
+}
+
+// dCoSysGeoideGetDefaultHeight and iCoSysGeoideGetType are catalogue accessors
+// (src/catalogue/api*.cpp).
+
+extern "C" KV9_API void vCoSysVerGetGeoideModelInfo(ZEL_COSYS_VER *ver, char *buffer, int size) {
+    if (!ver || !buffer || size <= 0) return;
+    try {
+        switch (ver->GeoideHCalcMethod) {
+        case 0:
+        case -1:
+            CopyBounded(buffer, "-", static_cast<size_t>(size));
+            break;
+        case 1:
+            CopyBounded(buffer, Translated("Calculated by PROJ"), static_cast<size_t>(size));
+            break;
+        case 2:
+            CopyBounded(buffer, FileNameOfPath(ver->Geoide.Skt.GeoideFilename), static_cast<size_t>(size));
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+    }
+}

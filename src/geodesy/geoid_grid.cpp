@@ -1,0 +1,259 @@
+#include "geodesy/geoid_grid.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "catalogue/folders.h"
+
+namespace {
+
+double DoubleAt(const unsigned char *bytes, size_t offset) {
+    double v;
+    std::memcpy(&v, bytes + offset, sizeof v);
+    return v;
+}
+
+// Files above this size are not held in memory; their rows are read from the
+// file for every point.
+constexpr int64_t kMaxCachedFileSize = int64_t{256} << 20;
+constexpr size_t kMaxCachedFiles = 8;
+
+struct FileIdentity {
+    int64_t size = -1;
+    int64_t mtimeSec = 0;
+    int64_t mtimeNsec = 0;
+    uint64_t inode = 0;
+    uint64_t device = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+bool StatFile(const char *path, FileIdentity *id) {
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    id->size = st.st_size;
+    id->mtimeSec = st.st_mtim.tv_sec;
+    id->mtimeNsec = st.st_mtim.tv_nsec;
+    id->inode = st.st_ino;
+    id->device = st.st_dev;
+    return true;
+}
+
+struct CachedGrid {
+    std::string path;
+    FileIdentity identity;
+    std::vector<unsigned char> bytes;
+};
+
+class MemoryBytes : public GeoidGridBytes {
+public:
+    explicit MemoryBytes(const std::vector<unsigned char> &bytes) : bytes_(bytes) {}
+    GeoidGridError ReadAt(int64_t offset, size_t n, const unsigned char **out) override {
+        if (offset < 0) return GeoidGridError::kRead;
+        int64_t size = static_cast<int64_t>(bytes_.size());
+        if (offset > size || static_cast<int64_t>(n) > size - offset) return GeoidGridError::kEndOfFile;
+        *out = bytes_.data() + offset;
+        return GeoidGridError::kNone;
+    }
+
+private:
+    const std::vector<unsigned char> &bytes_;
+};
+
+// Reads rows from the open file into a buffer, as the classic reader does.
+class FileBytes : public GeoidGridBytes {
+public:
+    explicit FileBytes(std::FILE *f) : f_(f) {}
+    GeoidGridError ReadAt(int64_t offset, size_t n, const unsigned char **out) override {
+        if (offset < 0 || fseeko(f_, offset, SEEK_SET) != 0) return GeoidGridError::kRead;
+        buffer_.resize(n);
+        if (std::fread(buffer_.data(), 1, n, f_) != n)
+            return std::feof(f_) ? GeoidGridError::kEndOfFile : GeoidGridError::kRead;
+        *out = buffer_.data();
+        return GeoidGridError::kNone;
+    }
+
+private:
+    std::FILE *f_;
+    std::vector<unsigned char> buffer_;
+};
+
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+std::mutex gCacheLock;
+std::list<std::shared_ptr<const CachedGrid>> gCache; // most recently used first
+
+std::shared_ptr<const CachedGrid> FindCached(const char *path, const FileIdentity &id) {
+    std::lock_guard<std::mutex> guard(gCacheLock);
+    for (auto it = gCache.begin(); it != gCache.end(); ++it) {
+        if ((*it)->path != path) continue;
+        if ((*it)->identity == id) {
+            if (it != gCache.begin()) gCache.splice(gCache.begin(), gCache, it);
+            return gCache.front();
+        }
+        gCache.erase(it); // the file changed: read it again
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void Remember(std::shared_ptr<const CachedGrid> grid) {
+    std::lock_guard<std::mutex> guard(gCacheLock);
+    gCache.push_front(std::move(grid));
+    if (gCache.size() > kMaxCachedFiles) gCache.pop_back();
+}
+
+} // namespace
+
+int GeoidGridPad(int colCount) {
+    int64_t rowFloats = 4 * static_cast<int64_t>(colCount);
+    return static_cast<int>((rowFloats / 64 + 1) * 64 - rowFloats);
+}
+
+bool ParseGeoidGridHeader(const unsigned char *bytes, GeoidGridHeader *h) {
+    h->latMin = DoubleAt(bytes, 4);
+    h->latMax = DoubleAt(bytes, 12);
+    h->lonMin = DoubleAt(bytes, 20);
+    h->lonMax = DoubleAt(bytes, 28);
+    h->dLat = DoubleAt(bytes, 36);
+    h->dLon = DoubleAt(bytes, 44);
+    for (double v : {h->latMin, h->latMax, h->lonMin, h->lonMax, h->dLat, h->dLon})
+        if (!std::isfinite(v)) return false;
+    // A zero or negative spacing, or a box turned inside out, gives no grid at
+    // all; the row and column counts would not even be numbers.
+    if (h->dLat <= 0 || h->dLon <= 0 || h->latMax < h->latMin || h->lonMax < h->lonMin) return false;
+    double rows = (h->latMax - h->latMin) / h->dLat;
+    double cols = (h->lonMax - h->lonMin) / h->dLon;
+    // Four bytes per column must still fit an int row length.
+    if (!(rows < INT_MAX) || !(cols < INT_MAX / 4 - 64)) return false;
+    h->rowCountM1 = static_cast<int>(rows); // truncation toward zero
+    h->colCountM1 = static_cast<int>(cols);
+    h->pad = GeoidGridPad(h->ColCount());
+    return true;
+}
+
+GeoidGridError InterpolateGeoidGrid(const GeoidGridHeader &h, GeoidGridBytes &rows, double latDeg, double lonDeg,
+                                    float *value) {
+    const double rowsFromTop = (h.latMax - latDeg) / h.dLat;
+    const double c = std::floor(rowsFromTop + 2); // 1-based number of the row south of the point
+    const int64_t rowBytes = h.RowBytes();
+    const int64_t colCount = h.ColCount();
+    // A row number beyond any file (tiny spacings) is a row past the end, not
+    // an offset that overflows.
+    if (!(c < static_cast<double>(INT64_MAX / 4) / static_cast<double>(rowBytes))) return GeoidGridError::kEndOfFile;
+    const int64_t c1 = static_cast<int64_t>(c);
+    const int64_t j = static_cast<int64_t>(std::floor((lonDeg - h.lonMin) / h.dLon));
+
+    // Columns 0..ColCount-1 of the row read last; 9999.0 for any other index.
+    auto column = [&](const unsigned char *row, int64_t i) {
+        if (i < 0 || i > colCount - 1) return kGeoidGridOutsideColumns;
+        float v;
+        std::memcpy(&v, row + 4 * i, sizeof v);
+        return v;
+    };
+    auto readRow = [&](int64_t number, float *v0, float *v1) {
+        const unsigned char *row = nullptr;
+        GeoidGridError e = rows.ReadAt(static_cast<int64_t>(kGeoidGridHeaderSize) + (number - 1) * rowBytes,
+                                       static_cast<size_t>(4 * colCount), &row);
+        if (e != GeoidGridError::kNone) return e;
+        *v0 = column(row, j);
+        *v1 = column(row, j + 1);
+        return GeoidGridError::kNone;
+    };
+
+    float s0, s1, n0, n1;
+    GeoidGridError e = readRow(c1, &s0, &s1);
+    if (e != GeoidGridError::kNone) return e;
+    e = readRow(c1 - 1, &n0, &n1);
+    if (e != GeoidGridError::kNone) return e;
+
+    double u = std::fmod(latDeg, h.dLat) / h.dLat;
+    const double w = std::fmod(lonDeg, h.dLon) / h.dLon;
+    // On a row's own latitude the remainder is 0 while row c lies one spacing
+    // further south; the point then takes the north row, the row it is on.
+    if (u == 0.0 && rowsFromTop == std::floor(rowsFromTop)) u = 1.0;
+    const double south = s0 + (s1 - s0) * w;
+    const double north = n0 + (n1 - n0) * w;
+    *value = static_cast<float>(south + (north - south) * u);
+    return GeoidGridError::kNone;
+}
+
+GeoidGridError GeoidGridFileHeight(const char *path, double latDeg, double lonDeg, float *value,
+                                   GeoidGridHeader *header) {
+    GeoidGridHeader local;
+    GeoidGridHeader &h = header ? *header : local;
+    FileIdentity id;
+    if (!path || !StatFile(path, &id)) return GeoidGridError::kOpen;
+
+    std::shared_ptr<const CachedGrid> grid = FindCached(path, id);
+    FilePtr file;
+    if (!grid) {
+        file.reset(std::fopen(path, "rb"));
+        if (!file) return GeoidGridError::kOpen;
+        if (id.size <= kMaxCachedFileSize) {
+            auto fresh = std::make_shared<CachedGrid>();
+            fresh->path = path;
+            fresh->identity = id;
+            fresh->bytes.resize(static_cast<size_t>(id.size));
+            size_t got = std::fread(fresh->bytes.data(), 1, fresh->bytes.size(), file.get());
+            // A file that changed while being read is not kept.
+            FileIdentity after;
+            if (got == fresh->bytes.size() && StatFile(path, &after) && after == id) {
+                grid = fresh;
+                Remember(fresh);
+                file.reset();
+            } else {
+                std::rewind(file.get());
+            }
+        }
+    }
+
+    unsigned char head[kGeoidGridHeaderSize];
+    if (grid) {
+        if (grid->bytes.size() < kGeoidGridHeaderSize) return GeoidGridError::kHeader;
+        std::memcpy(head, grid->bytes.data(), kGeoidGridHeaderSize);
+    } else if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) {
+        return GeoidGridError::kHeader;
+    }
+    if (!ParseGeoidGridHeader(head, &h)) return GeoidGridError::kHeader;
+
+    if (!(h.latMin <= latDeg && latDeg <= h.latMax && h.lonMin <= lonDeg && lonDeg <= h.lonMax))
+        return GeoidGridError::kOutside;
+
+    if (grid) {
+        MemoryBytes rows(grid->bytes);
+        return InterpolateGeoidGrid(h, rows, latDeg, lonDeg, value);
+    }
+    FileBytes rows(file.get());
+    return InterpolateGeoidGrid(h, rows, latDeg, lonDeg, value);
+}
+
+std::string GeoidGridErrorText(GeoidGridError error, const char *path) {
+    switch (error) {
+    case GeoidGridError::kOpen:
+        return std::string("Error opening file ") + (path ? path : "");
+    case GeoidGridError::kHeader:
+        return "Error trying to read grid file description";
+    case GeoidGridError::kEndOfFile:
+        return "Invalid record number for grid file, end of file reached";
+    case GeoidGridError::kRead:
+        return "An error occurred trying to read from grid file";
+    default:
+        return "";
+    }
+}
+
+void ClearGeoidGridCache() {
+    std::lock_guard<std::mutex> guard(gCacheLock);
+    gCache.clear();
+}
