@@ -517,6 +517,33 @@ KV9_API double dCorrectionVerDirForMapProj(ZEL_COSYS *cs, float refraction, cons
 /* Geoid models and heights                                                 */
 /* ------------------------------------------------------------------------ */
 
+/* Geoid height N (metres) at a grid point of the horizontal system cs; the
+ * point is converted to latitude and longitude on cs's own ellipsoid (no
+ * datum change). pointId is used only in failure reports. 1 and *n, or 0 with
+ * the reason shown to the user. */
+
+/* By ver->GeoideHCalcMethod: 1 through PROJ (WGS 84 to the vertical system's
+ * EPSG code; the PROJ objects are created once and kept in cs, and an
+ * operation without a real geoid model is refused with a message), 2 through
+ * ver->Geoide; other methods give 0. */
+KV9_API int boCoSysVerGeoideCalculateHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, const char *pointId, double easting,
+                                            double northing, double *n);
+/* By model->GeoideCalcType: 1 SKT library, 2 geoid grid file
+ * model->Skt.GeoideFilename (a name without folder is looked for in the
+ * library's folder); other types give 0. */
+KV9_API int boCoSysGeoideCalculateHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, const char *pointId, double easting,
+                                         double northing, double *n);
+/* Through the SKT library of cs->Skt. */
+KV9_API int boCoSysCalcGeoideH(ZEL_COSYS *cs, const char *pointId, double easting, double northing, double *n);
+/* 1 and ver->Geoide.DefaultGeoideH when the method is 2; else 0, *height untouched. */
+KV9_API int boCoSysVerGetDefaultGeoideHeight(ZEL_COSYS_VER *ver, double *height);
+/* dCoSysGeoideGetDefaultHeight and iCoSysGeoideGetType are declared with the
+ * catalogue accessors above. */
+/* Writes "-" (no geoid), "Calculated by PROJ" (method 1) or the file name of
+ * the model's grid file (method 2) into buffer, truncated to size - 1
+ * characters; other methods leave the buffer untouched. */
+KV9_API void vCoSysVerGetGeoideModelInfo(ZEL_COSYS_VER *ver, char *buffer, int size);
+
 /* ------------------------------------------------------------------------ */
 /* Transformations                                                          */
 /* ------------------------------------------------------------------------ */
