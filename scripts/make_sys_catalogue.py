@@ -93,16 +93,23 @@ sections['CoordSystem'] = systems
 sections['VerDatum'] = [
     ('NN1954', 'Name:"Norwegian Normal Null 1954"  EPSG:5174 Standard:1'),
     ('NN2000', 'Name:"Norwegian Normal Null 2000"  EPSG:1096 Standard:1'),
+    ('EGM96', 'Name:"EGM96 geoid"  EPSG:5171 Standard:0'),
 ]
 sections['Geoidemodel'] = [
     ('None', 'Name:"No geoid model" DefaultGeoideH:0.000 GeoideCalcType:0 DllFileName:"" GeoideFilename:""'),
     ('HREF2018B', 'Name:"Height reference model 2018B (NN2000)" DefaultGeoideH:40.000 GeoideCalcType:1 '
                   'DllFileName:"SktTrans.dll" GeoideFilename:"HREF2018B_NN2000_EUREF89.bin"'),
+    # grid file made by scripts/make_geoid_grid.py from EGM96 (57-72 N, 4-32 E)
+    ('EGM96NO', 'Name:"EGM96 geoid, Norway extract" DefaultGeoideH:40.000 GeoideCalcType:2 '
+                'DllFileName:"" GeoideFilename:"egm96_norway.bin"'),
 ]
 sections['CoordSystemVer'] = [
     ('NN1954', 'Name:"NN1954 height" EPSG:5776 NationalId: VerDatum:NN1954 Standard:1 GeoideHCalcMethod:0'),
     # no geoid method: it is derived from the reference systems of NN2000
     ('NN2000', 'Name:"NN2000 height" EPSG:5941 NationalId: VerDatum:NN2000 Standard:1'),
+    ('EGM96', 'Name:"EGM96 height" EPSG:5773 NationalId: VerDatum:EGM96 Standard:0 GeoideHCalcMethod:2 '
+              'GeoideModel:EGM96NO'),
+    ('EGM96 PROJ', 'Name:"EGM96 height (PROJ)" EPSG:5773 NationalId: VerDatum:EGM96 Standard:0 GeoideHCalcMethod:1'),
 ]
 sections['Referansesystem'] = [
     ('NGO1948/NN1954', 'Datum:NGO1948  VerDatum:NN1954  Geoidemodel:None'),
