@@ -1,0 +1,168 @@
+// The library's projection formulas held against PROJ's implementations of
+// the same projections with the same parameters.
+//
+// Transverse Mercator: PROJ's tmerc is exact (Krüger series to n^6); the
+// Gauss–Krüger series used here are truncated, which costs ~0.3 mm at 3°
+// from the central meridian and ~1 cm at 6°. Required: 1 mm within ±3°.
+//
+// The other types have only an inverse here, and several differ from PROJ by
+// construction; the tolerances below are the agreement measured, recorded
+// so that a change in either is noticed:
+//   Lambert (one standard parallel, four fixed iterations): 3.9e-13 rad
+//     (2.5 µm) within ±200 km of the origin.
+//   Krovak (series from the Gauss sphere, fixed constants): 2.5e-11 rad
+//     (0.16 mm) over the S-JTSK area.
+//   Oblique stereographic (sphere of radius ν(φ0) touching at the origin)
+//     against PROJ's sterea (Gauss conformal sphere), a different
+//     construction: 2.1e-8 rad (0.13 m) at the corners 283 km from the
+//     origin, about 7 cm at 200 km.
+//   EOV as written is not conformal and lands kilometres from PROJ's somerc
+//     with the EPSG:23700 parameters: 3.9e-4 rad (2.5 km) within ±150 km.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <proj.h>
+
+#include "geodesy/projections.h"
+#include "systems.h"
+
+using namespace geotest;
+
+namespace {
+
+struct PjDeleter {
+    void operator()(PJ *p) const { proj_destroy(p); }
+};
+using PjPtr = std::unique_ptr<PJ, PjDeleter>;
+
+PjPtr Make(const char *definition) {
+    PjPtr p(proj_create(PJ_DEFAULT_CTX, definition));
+    EXPECT_TRUE(p) << definition;
+    return p;
+}
+
+// Forward with PROJ: geographic degrees → grid metres.
+ZEL_XY ProjForward(PJ *p, double latDeg, double lonDeg) {
+    PJ_COORD c = proj_coord(proj_torad(lonDeg), proj_torad(latDeg), 0, 0);
+    c = proj_trans(p, PJ_FWD, c);
+    return {c.xy.x, c.xy.y};
+}
+
+// Inverse with PROJ: grid metres → latitude, longitude in radians.
+void ProjInverse(PJ *p, double x, double y, double *lat, double *lon) {
+    PJ_COORD c = proj_coord(x, y, 0, 0);
+    c = proj_trans(p, PJ_INV, c);
+    *lon = c.lp.lam;
+    *lat = c.lp.phi;
+}
+
+struct TmCase {
+    const char *name;
+    SystemSpec sys;
+    const char *proj; // PROJ's definition of the same grid (EPSG 25832, EPSG 5110)
+    double latFrom, latTo;
+};
+
+const TmCase kTmCases[] = {
+    {"EUR89 32", kUtm32, "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +ellps=GRS80", 55.0, 72.0},
+    {"NTM10", kNtm10, "+proj=tmerc +lat_0=58 +lon_0=10.5 +k=1 +x_0=100000 +y_0=1000000 +ellps=GRS80", 57.5, 65.0},
+};
+
+TEST(ProjOracle, TransverseMercatorAgreesWithinOneMillimetreInsideThreeDegrees) {
+    for (const auto &c : kTmCases) {
+        ZEL_COSYS cs = MakeSystem(c.sys);
+        PjPtr p = Make(c.proj);
+        ASSERT_TRUE(p);
+        double worst = 0.0;
+        for (double lat = c.latFrom; lat <= c.latTo + 1e-9; lat += 0.5)
+            for (double dLon = -3.0; dLon <= 3.0 + 1e-9; dLon += 0.25) {
+                const ZEL_XY want = ProjForward(p.get(), lat, c.sys.lon0Deg + dLon);
+                ZEL_XY got{};
+                ASSERT_EQ(1, boCoSysFromDecimalLatitudeLongitude(&cs, lat, c.sys.lon0Deg + dLon, &got));
+                const double d = std::hypot(got.x - want.x, got.y - want.y);
+                worst = std::max(worst, d);
+                EXPECT_LT(d, 1e-3) << c.name << " lat " << lat << " dLon " << dLon;
+                // And the inverse of PROJ's grid point lands on the input.
+                double lat2, lon2;
+                vCoSysCalcLatitudeLongitude(&cs, &want, &lat2, &lon2);
+                EXPECT_NEAR(lat * kDeg, lat2, 2e-10) << c.name;
+                EXPECT_NEAR((c.sys.lon0Deg + dLon) * kDeg, lon2, 4e-10) << c.name;
+            }
+        std::printf("[ measured ] %s: worst forward difference to PROJ tmerc %.3g m\n", c.name, worst);
+    }
+}
+
+// Inverse comparisons: grid points around the origin, our latitude and
+// longitude against PROJ's inverse of the same point.
+struct InverseCase {
+    const char *name;
+    SystemSpec sys;
+    const char *proj;
+    double lonOffsetDeg; // ours minus PROJ's longitude origin (Krovak counts from Ferro)
+    double x0, y0, halfWidth;
+    bool negateForProj; // PROJ's krovak takes −westing, −southing
+    double tolerance;   // radians
+};
+
+const InverseCase kInverseCases[] = {
+    {"lambert", {2, "EUREF89", kGrs80A, kGrs80F, 10.0, 60.0, 500000.0, 1000000.0, 1.0},
+     "+proj=lcc +lat_1=60 +lat_0=60 +lon_0=10 +k_0=1 +x_0=500000 +y_0=1000000 +ellps=GRS80", 0.0, 500000.0,
+     1000000.0, 200000.0, false, 2e-12},
+    {"krovak", kKrovak,
+     "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +x_0=0 +y_0=0 "
+     "+ellps=bessel",
+     17.0 + 40.0 / 60.0, 700000.0, 1100000.0, 250000.0, true, 4e-11},
+    {"stereographic", {3, "EUREF89", kGrs80A, kGrs80F, 5.0, 52.0, 155000.0, 463000.0, 0.9999079},
+     "+proj=sterea +lat_0=52 +lon_0=5 +k=0.9999079 +x_0=155000 +y_0=463000 +ellps=GRS80", 0.0, 155000.0, 463000.0,
+     200000.0, false, 2.5e-8},
+};
+
+TEST(ProjOracle, InversesAgreeAsMeasured) {
+    for (const auto &c : kInverseCases) {
+        ZEL_COSYS cs = MakeSystem(c.sys);
+        PjPtr p = Make(c.proj);
+        ASSERT_TRUE(p);
+        double worst = 0.0;
+        for (double dx = -c.halfWidth; dx <= c.halfWidth + 1e-6; dx += c.halfWidth / 4)
+            for (double dy = -c.halfWidth; dy <= c.halfWidth + 1e-6; dy += c.halfWidth / 4) {
+                const ZEL_XY g{c.x0 + dx, c.y0 + dy};
+                double lat, lon, wantLat, wantLon;
+                vCoSysCalcLatitudeLongitude(&cs, &g, &lat, &lon);
+                const double sign = c.negateForProj ? -1.0 : 1.0;
+                ProjInverse(p.get(), sign * g.x, sign * g.y, &wantLat, &wantLon);
+                lon -= c.lonOffsetDeg * kDeg;
+                const double d = std::max(std::fabs(lat - wantLat), std::fabs(lon - wantLon));
+                worst = std::max(worst, d);
+                EXPECT_LT(d, c.tolerance) << c.name << " at " << g.x << " " << g.y;
+            }
+        std::printf("[ measured ] %s: worst inverse difference to PROJ %.3g rad (%.3g m)\n", c.name, worst,
+                    worst * 6.38e6);
+    }
+}
+
+// EOV as written: record how far it lands from somerc; it must stay finite
+// and within the region, but a conformal agreement is not expected.
+TEST(ProjOracle, EovAsWrittenIsRecordedAgainstSomerc) {
+    ZEL_COSYS cs = MakeSystem(kEov);
+    PjPtr p = Make("+proj=somerc +lat_0=47.1443937222222 +lon_0=19.0485717777778 +k_0=0.99993 +x_0=650000 "
+                   "+y_0=200000 +ellps=GRS67");
+    ASSERT_TRUE(p);
+    double worst = 0.0;
+    for (double dx = -150000.0; dx <= 150000.0; dx += 75000.0)
+        for (double dy = -100000.0; dy <= 100000.0; dy += 50000.0) {
+            const ZEL_XY g{650000.0 + dx, 200000.0 + dy};
+            double lat, lon, wantLat, wantLon;
+            vCoSysCalcLatitudeLongitude(&cs, &g, &lat, &lon);
+            ProjInverse(p.get(), g.x, g.y, &wantLat, &wantLon);
+            ASSERT_TRUE(std::isfinite(lat) && std::isfinite(lon));
+            worst = std::max(worst, std::max(std::fabs(lat - wantLat), std::fabs(lon - wantLon)));
+        }
+    std::printf("[ measured ] eov: worst inverse difference to PROJ somerc %.3g rad (%.3g m)\n", worst,
+                worst * 6.38e6);
+    EXPECT_GT(worst, 1e-4); // kilometres: the formulas, not a fault
+    EXPECT_LT(worst, 1e-3);
+}
+
+} // namespace

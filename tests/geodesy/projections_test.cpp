@@ -1,0 +1,271 @@
+// Grid ↔ geographic: round trips, the origin, the datum change, the NGO1948
+// shift table, type dispatch and degenerate input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "geodesy/constants.h"
+#include "geodesy/projections.h"
+#include "systems.h"
+
+using namespace geotest;
+
+namespace {
+
+struct RoundTripCase {
+    const char *name;
+    SystemSpec sys;
+};
+
+// Transverse Mercator on EUREF89 with the origin at the equator, at 58°, at
+// the 1e-5 rad threshold and south of the equator, with scales around 1.
+const RoundTripCase kRoundTrips[] = {
+    {"utm32", kUtm32},
+    {"ntm10", kNtm10},
+    {"threshold", {1, "EUREF89", kGrs80A, kGrs80F, 15.0, 1e-5 / kDeg, 300000.0, 50.0, 0.9999}},
+    {"south", {1, "EUREF89", kGrs80A, kGrs80F, -63.0, -30.0, 500000.0, 10000000.0, 1.0002}},
+};
+
+TEST(TransverseMercator, ForwardThenInverseReturnsTheInputWithinThreeDegrees) {
+    for (const auto &c : kRoundTrips) {
+        ZEL_COSYS cs = MakeSystem(c.sys);
+        const double lat0 = c.sys.lat0Deg;
+        for (double dLat : {-20.0, -5.0, 0.0, 7.5, 18.0})
+            for (double dLon : {-3.0, -1.0, 0.0, 0.5, 3.0}) {
+                const double lat = (lat0 + dLat) * kDeg, lon = (c.sys.lon0Deg + dLon) * kDeg;
+                ZEL_XYZ g{};
+                ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&cs, lat, lon, 250.0, &g));
+                EXPECT_EQ(250.0, g.z) << c.name; // EUREF89: the height passes unchanged
+                ZEL_XY p{g.x, g.y};
+                double lat2, lon2;
+                vCoSysCalcLatitudeLongitude(&cs, &p, &lat2, &lon2);
+                EXPECT_NEAR(lat, lat2, 1e-9) << c.name << " " << dLat << " " << dLon;
+                EXPECT_NEAR(lon, lon2, 1e-9) << c.name << " " << dLat << " " << dLon;
+            }
+    }
+}
+
+TEST(TransverseMercator, OriginAtTheEquatorMapsToTheFalseOrigin) {
+    ZEL_COSYS cs = MakeSystem(kUtm32);
+    ZEL_XY g{};
+    ASSERT_EQ(1, boCoSysFromLatitudeLongitude(&cs, 0.0, cs.RefLongitude, &g));
+    EXPECT_EQ(500000.0, g.x);
+    EXPECT_EQ(0.0, g.y);
+    double lat = 1, lon = 1;
+    vCoSysCalcLatitudeLongitude(&cs, &g, &lat, &lon);
+    EXPECT_EQ(0.0, lat);
+    EXPECT_EQ(cs.RefLongitude, lon);
+}
+
+TEST(TransverseMercator, DecimalFunctionsTakeDegrees) {
+    ZEL_COSYS cs = MakeSystem(kNgo3);
+    ZEL_XYZ r{}, d{};
+    ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&cs, 60.5 * kDeg, 9.25 * kDeg, 50.0, &r));
+    ASSERT_EQ(1, boCoSysFromDecimalLatitudeLongitude3d(&cs, 60.5, 9.25, 50.0, &d));
+    EXPECT_EQ(r.x, d.x);
+    EXPECT_EQ(r.y, d.y);
+    EXPECT_EQ(r.z, d.z);
+    ZEL_XY r2{}, d2{};
+    ASSERT_EQ(1, boCoSysFromLatitudeLongitude(&cs, 60.5 * kDeg, 9.25 * kDeg, &r2));
+    ASSERT_EQ(1, boCoSysFromDecimalLatitudeLongitude(&cs, 60.5, 9.25, &d2));
+    EXPECT_EQ(r2.x, d2.x);
+    EXPECT_EQ(r2.y, d2.y);
+}
+
+// The two-dimensional forward runs the datum change with h = 100 m, which
+// matters once the ellipsoid changes.
+TEST(TransverseMercator, TwoDimensionalForwardUsesAHeightOf100Metres) {
+    ZEL_COSYS cs = MakeSystem(kNgo3);
+    ZEL_XY g2{};
+    ZEL_XYZ at100{}, at0{};
+    ASSERT_EQ(1, boCoSysFromLatitudeLongitude(&cs, 61.0 * kDeg, 11.0 * kDeg, &g2));
+    ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&cs, 61.0 * kDeg, 11.0 * kDeg, 100.0, &at100));
+    ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&cs, 61.0 * kDeg, 11.0 * kDeg, 0.0, &at0));
+    EXPECT_EQ(at100.x, g2.x);
+    EXPECT_EQ(at100.y, g2.y);
+    EXPECT_GT(std::hypot(at100.x - at0.x, at100.y - at0.y), 1e-4);
+}
+
+// Change of ellipsoid without a shift: the earth-centred point is the same,
+// so the height above the other ellipsoid follows from the geometry. Checked
+// against a closed-form reverse conversion.
+TEST(TransverseMercator, OtherDatumGetsTheHeightAboveItsOwnEllipsoid) {
+    SystemSpec spec = kNtm10;
+    spec.datum = "ED50";
+    spec.a = 6378388.0;
+    spec.invf = 297.0;
+    ZEL_COSYS cs = MakeSystem(spec);
+    const double lat = 62.0 * kDeg, lon = 11.0 * kDeg, h = 500.0;
+    ZEL_XYZ g{};
+    ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&cs, lat, lon, h, &g));
+    // Earth-centred point of the input on GRS80 ...
+    const double e2E = geodesy::kEuref89E2;
+    const double NE = kGrs80A / std::sqrt(1 - e2E * std::sin(lat) * std::sin(lat));
+    const double X = (NE + h) * std::cos(lat) * std::cos(lon), Y = (NE + h) * std::cos(lat) * std::sin(lon);
+    const double Z = ((1 - e2E) * NE + h) * std::sin(lat);
+    // ... and of the output on the international ellipsoid.
+    double lat2, lon2;
+    ZEL_XY p{g.x, g.y};
+    vCoSysCalcLatitudeLongitude(&cs, &p, &lat2, &lon2);
+    const double f = 1 / 297.0, e2 = (2 - f) * f;
+    const double N = 6378388.0 / std::sqrt(1 - e2 * std::sin(lat2) * std::sin(lat2));
+    EXPECT_NEAR(X, (N + g.z) * std::cos(lat2) * std::cos(lon2), 1e-3);
+    EXPECT_NEAR(Y, (N + g.z) * std::cos(lat2) * std::sin(lon2), 1e-3);
+    EXPECT_NEAR(Z, ((1 - e2) * N + g.z) * std::sin(lat2), 1e-3);
+    EXPECT_GT(std::fabs(g.z - h), 10.0);
+}
+
+TEST(NgoShiftTable, NearestRowWithTiesGoingToTheHigherRow) {
+    using geodesy::kNgoShiftTable;
+    using geodesy::NearestNgoShiftRow;
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(i, NearestNgoShiftRow(kNgoShiftTable[i].lat, kNgoShiftTable[i].lon));
+    EXPECT_EQ(0, NearestNgoShiftRow(70.069, 27.993));
+    EXPECT_EQ(0, NearestNgoShiftRow(80.0, 40.0));
+    EXPECT_EQ(14, NearestNgoShiftRow(50.0, 5.0));
+    // A point exactly half-way between rows 9 and 12 (same distance in
+    // floating point) takes row 12: search the bisector for an exact tie.
+    const auto &r9 = kNgoShiftTable[8], &r12 = kNgoShiftTable[11];
+    auto dist = [](const geodesy::NgoShiftRow &r, double la, double lo) {
+        const double a = r.lat - la, b = r.lon - lo;
+        return std::sqrt(a * a + b * b);
+    };
+    double lat = 0, lon = 0;
+    bool tie = false;
+    for (int i = 0; i < 2000 && !tie; ++i) {
+        lon = 6.3 + i * 1e-4;
+        double lo = r12.lat, hi = r9.lat; // row 12 is nearer at lo, row 9 at hi
+        for (int j = 0; j < 200; ++j) {
+            lat = (lo + hi) / 2.0;
+            if (dist(r12, lat, lon) < dist(r9, lat, lon))
+                lo = lat;
+            else
+                hi = lat;
+        }
+        for (int u = 0; u < 4; ++u) lat = std::nextafter(lat, -90.0);
+        for (int u = 0; u < 9 && !tie; ++u) {
+            tie = dist(r9, lat, lon) == dist(r12, lat, lon);
+            if (!tie) lat = std::nextafter(lat, 90.0);
+        }
+    }
+    ASSERT_TRUE(tie);
+    ASSERT_EQ(dist(r9, lat, lon), dist(r12, lat, lon));
+    EXPECT_EQ(11, NearestNgoShiftRow(lat, lon));
+}
+
+// The NGO1948 forward subtracts the row's shift from the earth-centred
+// point: the same system under another datum name (no shift) differs by
+// roughly the shift's horizontal part.
+TEST(NgoShiftTable, Ngo1948ForwardAppliesTheRowShift) {
+    ZEL_COSYS ngo = MakeSystem(kNgo3);
+    SystemSpec other = kNgo3;
+    other.datum = "BESSEL";
+    ZEL_COSYS plain = MakeSystem(other);
+    const double lat = 70.069 * kDeg, lon = 27.993 * kDeg;
+    ZEL_XYZ a{}, b{};
+    ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&ngo, lat, lon, 0.0, &a));
+    ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&plain, lat, lon, 0.0, &b));
+    // Row 1: (323.48, −190.56, 552.65) m; its component along the local
+    // north is −sinφ cosλ dX − sinφ sinλ dY + cosφ dZ, along east −sinλ dX + cosλ dY.
+    const double dX = 323.48, dY = -190.56, dZ = 552.65;
+    const double north = -std::sin(lat) * std::cos(lon) * dX - std::sin(lat) * std::sin(lon) * dY + std::cos(lat) * dZ;
+    const double east = -std::sin(lon) * dX + std::cos(lon) * dY;
+    const double gridDist = std::hypot(a.x - b.x, a.y - b.y);
+    EXPECT_NEAR(std::hypot(north, east), gridDist, 0.05 * gridDist);
+}
+
+TEST(Projections, UnsupportedTypesGiveZeros) {
+    for (int type : {0, 4, 10, 13, -1}) {
+        SystemSpec spec = kUtm32;
+        spec.type = type;
+        ZEL_COSYS cs = MakeSystem(spec);
+        ZEL_XY p{500000, 6600000};
+        double lat = 1, lon = 1;
+        vCoSysCalcLatitudeLongitude(&cs, &p, &lat, &lon);
+        EXPECT_EQ(0.0, lat);
+        EXPECT_EQ(0.0, lon);
+    }
+    // The forward exists for Transverse Mercator only; z stays untouched.
+    for (int type : {2, 3, 11, 12, 99}) {
+        SystemSpec spec = kUtm32;
+        spec.type = type;
+        ZEL_COSYS cs = MakeSystem(spec);
+        ZEL_XYZ g{7, 8, 9};
+        EXPECT_EQ(0, boCoSysFromLatitudeLongitude3d(&cs, 1.0, 0.2, 5.0, &g)) << type;
+        EXPECT_EQ(0.0, g.x);
+        EXPECT_EQ(0.0, g.y);
+        EXPECT_EQ(9.0, g.z);
+        ZEL_XY g2{7, 8};
+        EXPECT_EQ(0, boCoSysFromDecimalLatitudeLongitude(&cs, 60.0, 10.0, &g2));
+        EXPECT_EQ(0.0, g2.x);
+        EXPECT_EQ(0.0, g2.y);
+    }
+}
+
+TEST(Projections, LatitudeByType) {
+    ZEL_COSYS tm = MakeSystem(kNtm10);
+    // Footpoint of the arc from the origin to φ is φ (series truncated at f³).
+    for (double latDeg : {0.0, 45.0, 58.0, 66.5, 71.2}) {
+        const double phi = latDeg * kDeg;
+        const double reduced = geodesy::MeridianArc(&tm, phi) - tm.Datum.MeridianArc0;
+        EXPECT_NEAR(phi, dCoSysLatitude(&tm, reduced), 1e-10) << latDeg;
+    }
+    ZEL_COSYS krovak = MakeSystem(kKrovak);
+    EXPECT_EQ(0.842121364087264, dCoSysLatitude(&krovak, 12345.0));
+    EXPECT_EQ(0.842121364087264, dCoSysLatitude(&krovak, -1e9));
+    for (int type : {2, 3, 12, 77}) {
+        SystemSpec spec = kNtm10;
+        spec.type = type;
+        ZEL_COSYS cs = MakeSystem(spec);
+        EXPECT_EQ(cs.RefLatitude, dCoSysLatitude(&cs, 5000.0)) << type;
+    }
+}
+
+TEST(Projections, RadiiOfCurvature) {
+    ZEL_COSYS cs = MakeSystem(kUtm32);
+    const double f = 1 / kGrs80F, e2 = (2 - f) * f;
+    EXPECT_NEAR(kGrs80A * (1 - e2), dCoSysMeridianCurvRadius(&cs, 0.0), 1e-8);
+    EXPECT_NEAR(kGrs80A, dCoSysNormalCurvRadius(&cs, 0.0), 1e-8);
+    const double polar = kGrs80A / std::sqrt(1 - e2); // both radii meet at the pole
+    EXPECT_NEAR(polar, dCoSysMeridianCurvRadius(&cs, geodesy::kHalfPi), 1e-6);
+    EXPECT_NEAR(polar, dCoSysNormalCurvRadius(&cs, -geodesy::kHalfPi), 1e-6);
+    double e = -1, n = -1, z = -1;
+    cs.ShiftE = 123.5;
+    cs.ShiftN = -7.25;
+    vCoSysGetShiftXYZ(&cs, &e, &n, &z);
+    EXPECT_EQ(123.5, e);
+    EXPECT_EQ(-7.25, n);
+    EXPECT_EQ(0.0, z);
+}
+
+TEST(Projections, DegenerateInputNeitherCrashesNorHangs) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const SystemSpec lambert{2, "X", kGrs80A, kGrs80F, 10.0, 60.0, 0, 0, 1};
+    const SystemSpec stereo{3, "X", kGrs80A, kGrs80F, 10.0, 60.0, 0, 0, 1};
+    for (SystemSpec spec : {kUtm32, kNgo3, lambert, stereo, kKrovak, kEov}) {
+        for (double k : {1.0, 0.0}) {
+            spec.k = k;
+            ZEL_COSYS cs = MakeSystem(spec);
+            for (ZEL_XY p : {ZEL_XY{nan, 1}, ZEL_XY{inf, -inf}, ZEL_XY{1e300, 1e300}, ZEL_XY{0, 0}}) {
+                double lat, lon;
+                vCoSysCalcLatitudeLongitude(&cs, &p, &lat, &lon);
+            }
+            ZEL_XYZ g{};
+            boCoSysFromLatitudeLongitude3d(&cs, nan, 0.1, 0, &g);
+            boCoSysFromLatitudeLongitude3d(&cs, inf, 1e300, 0, &g);
+            boCoSysFromLatitudeLongitude3d(&cs, 0.0, 0.0, 0, &g); // Z = 0 in the datum change
+        }
+    }
+    // Null arguments.
+    double lat = 1, lon = 1;
+    ZEL_XY p{1, 2};
+    vCoSysCalcLatitudeLongitude(nullptr, &p, &lat, &lon);
+    EXPECT_EQ(0.0, lat);
+    EXPECT_EQ(0.0, lon);
+    ZEL_XYZ g{1, 2, 3};
+    EXPECT_EQ(0, boCoSysFromLatitudeLongitude3d(nullptr, 0.1, 0.1, 0, &g));
+    EXPECT_EQ(0, boCoSysFromLatitudeLongitude(nullptr, 0.1, 0.1, nullptr));
+    EXPECT_EQ(0.0, dCoSysNormalCurvRadius(nullptr, 0.1));
+}
+
+} // namespace
