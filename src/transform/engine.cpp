@@ -1,0 +1,201 @@
+#include "transform/engine.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "catalogue/codec.h"
+#include "catalogue/folders.h"
+#include "catalogue/records.h"
+#include "transform/plane.h"
+#include "transform/trans.h"
+
+namespace {
+
+constexpr double kNoRemark = 9999.0;
+char gDocumentation[1024];
+
+const char *Tr(const char *msgid) { return msgid; }
+
+void Line(const char *format, const char *key, double value) {
+    AppendBounded(gDocumentation, FormatC(format, key, value).c_str(), sizeof gDocumentation);
+}
+
+void Text(const char *text) { AppendBounded(gDocumentation, text, sizeof gDocumentation); }
+
+void NamedText(const char *label, const char *value) {
+    Text(FormatC("%-23s: %s\r\n", label, value).c_str());
+}
+
+const char *ExtraPointsModeText(int mode) {
+    switch (mode) {
+    case 0: return Tr("Extra points are not used");
+    case 1: return Tr("Use extra points together with Kartverkets shared points");
+    case 2: return Tr("Use extra points only");
+    default: return "";
+    }
+}
+
+void Document(ZEL_TRANS *t) {
+    switch (TransType(t)) {
+    case kUxHelmert: {
+        Text("Transformasjonsparametre: HELMERT\r\n");
+        HelmertParams p{};
+        if (!GetHelmertParams(t, &p, 0)) break;
+        Line("%-6s: %18.4lf\r\n", "A0", p.A0);
+        Line("%-6s: %18.4lf\r\n", "B0", p.B0);
+        Line("%-6s: %18.13lf\r\n", "A1", p.A1);
+        Line("%-6s: %18.13lf\r\n", "B1", p.B1);
+        break;
+    }
+    case kUxAffine: {
+        Text("Transformasjonsparametre: AFFINE\r\n");
+        AffineParams p{};
+        if (!GetAffineParams(t, &p, 0)) break;
+        Line("%-6s: %18.4lf\r\n", "A0", p.A0);
+        Line("%-6s: %18.4lf\r\n", "B0", p.B0);
+        Line("%-6s: %18.13lf\r\n", "A1", p.A1);
+        Line("%-6s: %18.13lf\r\n", "B1", p.B1);
+        Line("%-6s: %18.13lf\r\n", "A2", p.A2);
+        Line("%-6s: %18.13lf\r\n", "B2", p.B2);
+        break;
+    }
+    case kUxRecursive: {
+        Text("Transformasjonsparametre: REKURSIV\r\n");
+        RecursiveParams p{};
+        if (!GetRecursiveParams(t, &p, 0)) break;
+        Line("%-3s: %15.3f\r\n", "PX", p.PX);
+        Line("%-3s: %15.3f\r\n", "PY", p.PY);
+        Line("%-3s: %15.3f\r\n", "SX", p.SX);
+        Line("%-3s: %15.3f\r\n", "SY", p.SY);
+        static const char *const a[8] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7"};
+        static const char *const b[8] = {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7"};
+        for (int k = 0; k < 8; ++k) Line("%-3s: %15.3f\r\n", a[k], p.A[k]);
+        for (int k = 0; k < 8; ++k) Line("%-3s: %15.3f\r\n", b[k], p.B[k]);
+        break;
+    }
+    case kUxSeven: {
+        Text(Tr("Transformation parameters: 7-parameter"));
+        Text("\n");
+        SevenParams p{};
+        if (!GetSevenParams(t, &p, 0)) break;
+        Line("%-6s: %18.4lf\r\n", "T1", p.T1);
+        Line("%-6s: %18.4lf\r\n", "T2", p.T2);
+        Line("%-6s: %18.4lf\r\n", "T3", p.T3);
+        Line("%-6s: %18.13lf\r\n", "R1", p.R1);
+        Line("%-6s: %18.13lf\r\n", "R2", p.R2);
+        Line("%-6s: %18.13lf\r\n", "R3", p.R3);
+        Line("%-6s: %18.13lf\r\n", "D", p.D);
+        break;
+    }
+    case kKindSkt:
+        NamedText("Biblioteksnavn", t->Skt.DllName);
+        NamedText("Fellespunkt filnavn", t->Skt.CommonPointsFileName);
+        NamedText("Ekstrapunkt filnavn", t->Skt.ExtraPointsFileName);
+        NamedText("Ekstrapunkt modus", ExtraPointsModeText(t->Skt.ExtraPointsMode));
+        break;
+    case kKindSktHeight:
+        NamedText("Biblioteksnavn", t->Skt.DllName);
+        NamedText("Geoidemodell filnavn", t->Skt.GeoideModelFile1);
+        break;
+    case kKindSktGeoid:
+        NamedText("Biblioteksnavn", t->Skt.DllName);
+        NamedText("Geoidemodell filnavn1", t->Skt.GeoideModelFile1);
+        NamedText("Geoidemodell filnavn2", t->Skt.GeoideModelFile2);
+        break;
+    default: break;
+    }
+}
+
+bool External(ZEL_TRANS *t, double *x, double *y, double *h, double *status) {
+    if (!std::isfinite(*x) || !std::isfinite(*y)) {
+        SetTransLastError("Trans: the point has no finite coordinates");
+        return false;
+    }
+    switch (t->Kind) {
+    case kKindGtrans: return GtransEngineTransform(t, x, y, h);
+    case kKindProj:
+    case kKindProjHeight:
+        *status = kNoRemark;
+        return ProjEngineTransform(t, x, y, h);
+    case kKindSkt:
+    case kKindSktHeight:
+    case kKindSktGeoid: return SktEngineTransform(t, x, y, h, status);
+    default:
+        SetTransLastError(FormatC("Trans: unknown transformation type %d", t->Kind).c_str());
+        return false;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double x, double y, double h, double *outX,
+                                   double *outY, double *outH, double *status) {
+    double ox = x, oy = y, oh = h, st = status ? *status : kNoRemark;
+    bool ok = false;
+    try {
+        if (trans && trans->Plane) {
+            UxTransform *ux = trans->Plane;
+            if (trans->Kind == kKindPlane) {
+                ZEL_XYZ p{x, y, h};
+                ZEL_XYZ q;
+                st = kNoRemark;
+                if (iUxTransformCoords(ux, &p, &q) == 0) {
+                    ox = q.x;
+                    oy = q.y;
+                    oh = q.z;
+                    ok = true;
+                } else {
+                    SetTransLastError(FormatC("Trans: PunktId: %s E:%.2lf N:%.2lf H:%.2lf, iUxTransformCoords error",
+                                              pointId ? pointId : "", x, y, h)
+                                          .c_str());
+                }
+            } else {
+                ++ux->PointsTotal;
+                ok = External(trans, &ox, &oy, &oh, &st);
+                if (!ok) ++ux->PointsFailed;
+            }
+        } else if (trans) {
+            SetTransLastError("Trans: the transformation has no plane object");
+        }
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) {
+        ox = x;
+        oy = y;
+        oh = h;
+    }
+    if (outX) *outX = ox;
+    if (outY) *outY = oy;
+    if (outH) *outH = oh;
+    if (status) *status = st;
+    return ok ? 1 : 0;
+}
+
+KV9_API const char *sTransGetStatistics(ZEL_TRANS *trans) {
+    if (!trans || !trans->Plane) return "";
+    try {
+        const UxTransform *ux = trans->Plane;
+        std::string text = FormatC("Total number of points successfully transformed: %d\nTotal number of points failed: %d",
+                                   ux->PointsTotal - ux->PointsFailed, ux->PointsFailed);
+        if (text.size() > 499) text.resize(499);
+        return ScratchString(text.c_str());
+    } catch (...) {
+        return "";
+    }
+}
+
+KV9_API const char *sTransGetDocumentation(ZEL_TRANS *trans) {
+    gDocumentation[0] = '\0';
+    if (!trans) return gDocumentation;
+    try {
+        Document(trans);
+    } catch (...) {
+    }
+    return gDocumentation;
+}
+
+} // extern "C"
