@@ -41,6 +41,22 @@ double ArcSeries(double a, double f, double phi) {
     return A * (phi - c2 * std::sin(2.0 * phi) + c4 * std::sin(4.0 * phi) - c6 * std::sin(6.0 * phi));
 }
 
+// The same series with sin 2φ, sin 4φ and sin 6φ built from sin φ and cos φ
+// by the double- and triple-angle identities (three library sines saved on
+// the forward projection's hot path; agrees with ArcSeries to rounding, see
+// the tests).
+double ArcSeriesFromSinCos(double a, double f, double phi, double s, double c) {
+    const double f2 = f * f, f3 = f2 * f;
+    const double A = a * (1.0 - f / 2.0 + f2 / 16.0 + f3 / 32.0);
+    const double c2 = 3.0 * f / 4.0 + 3.0 * f2 / 8.0 + 15.0 * f3 / 128.0;
+    const double c4 = 15.0 * f2 / 64.0 + 15.0 * f3 / 64.0;
+    const double c6 = 35.0 * f3 / 384.0;
+    const double sin2 = 2.0 * s * c, cos2 = (c - s) * (c + s);
+    const double sin4 = 2.0 * sin2 * cos2;
+    const double sin6 = sin2 * (3.0 - 4.0 * sin2 * sin2);
+    return A * (phi - c2 * sin2 + c4 * sin4 - c6 * sin6);
+}
+
 // Transverse Mercator inverse: footpoint latitude, then the Gauss–Krüger
 // (Redfearn) series in the reduced easting to the 5th power for the latitude
 // and the 7th for the longitude.
@@ -61,12 +77,14 @@ void TransverseMercatorInverse(const ZEL_COSYS *cs, double x, double y, double *
     const double D2 = D * D, D3 = D2 * D, D5 = D3 * D2;
     *lat = phi1 - t * Q * D / 2.0 + t * Q * D3 * (5.0 + 3.0 * T + eta2 - 9.0 * eta2 * T - 4.0 * eta4) / 24.0 -
            t * Q * D5 * (61.0 + 90.0 * T + 45.0 * T * T) / 720.0;
-    const double u = dx / k;
-    const double u2 = u * u, u3 = u2 * u, u5 = u3 * u2, u7 = u5 * u2;
-    const double nu3 = nu1 * nu1 * nu1, nu5 = nu3 * nu1 * nu1, nu7 = nu5 * nu1 * nu1;
-    *lon = cs->RefLongitude + u / (nu1 * c) - u3 * (1.0 + 2.0 * T + eta2) / (6.0 * nu3 * c) +
-           u5 * (5.0 + 28.0 * T + 24.0 * T * T + 6.0 * eta2 + 8.0 * T * eta2) / (120.0 * nu5 * c) -
-           u7 * (61.0 + 662.0 * T + 1320.0 * T * T + 720.0 * T * T * T) / (5040.0 * nu7 * c);
+    // λ = λ0 + u/(ν1 c) − u³(1 + 2T + η²)/(6ν1³c) + u⁵(5 + 28T + 24T² + 6η² + 8Tη²)/(120ν1⁵c)
+    //       − u⁷(61 + 662T + 1320T² + 720T³)/(5040ν1⁷c),  u = (x − FE)/k,
+    // evaluated with u/ν1 = D and a single division by c.
+    const double D7 = D5 * D2;
+    *lon = cs->RefLongitude + (D - D3 * (1.0 + 2.0 * T + eta2) / 6.0 +
+                               D5 * (5.0 + 28.0 * T + 24.0 * T * T + 6.0 * eta2 + 8.0 * T * eta2) / 120.0 -
+                               D7 * (61.0 + 662.0 * T + 1320.0 * T * T + 720.0 * T * T * T) / 5040.0) /
+                                  c;
 }
 
 // Conformal latitude back to geodetic by the fixed-point iteration
@@ -192,8 +210,14 @@ double FootpointLatitude(const ZEL_COSYS *cs, double reducedNorthing) {
     const double f = Flattening(cs);
     const double f2 = f * f, f3 = f2 * f;
     const double mu = (reducedNorthing + cs->Datum.MeridianArc0) / cs->Datum.RectifyingRadius;
-    return mu + (3.0 * f / 4.0 + 3.0 * f2 / 8.0 + 21.0 * f3 / 256.0) * std::sin(2.0 * mu) +
-           (21.0 * f2 / 64.0 + 21.0 * f3 / 64.0) * std::sin(4.0 * mu) + (151.0 * f3 / 768.0) * std::sin(6.0 * mu);
+    // sin 4μ and sin 6μ from sin 2μ and cos 2μ (one sine/cosine pair instead
+    // of three sines; equal to the plain form to rounding):
+    //   φ1 = μ + B2 sin 2μ + B4 sin 4μ + B6 sin 6μ
+    const double sin2 = std::sin(2.0 * mu), cos2 = std::cos(2.0 * mu);
+    const double sin4 = 2.0 * sin2 * cos2;
+    const double sin6 = sin2 * (3.0 - 4.0 * sin2 * sin2);
+    return mu + (3.0 * f / 4.0 + 3.0 * f2 / 8.0 + 21.0 * f3 / 256.0) * sin2 +
+           (21.0 * f2 / 64.0 + 21.0 * f3 / 64.0) * sin4 + (151.0 * f3 / 768.0) * sin6;
 }
 
 double SystemLatitude(const ZEL_COSYS *cs, double reducedNorthing) {
@@ -267,8 +291,8 @@ bool GeographicToGrid(const ZEL_COSYS *cs, double lat, double lon, double h, ZEL
     }
     // Gauss–Krüger (Redfearn) series to the 6th power of l in northing and
     // the 5th in easting.
-    const double M = ArcSeries(a, f, phi);
     const double s = std::sin(phi), c = std::cos(phi);
+    const double M = ArcSeriesFromSinCos(a, f, phi, s, c);
     const double rho = Rho(a, e2, s), nu = Nu(a, e2, s);
     const double eta2 = nu / rho - 1.0;
     const double eta4 = eta2 * eta2;
@@ -344,7 +368,7 @@ extern "C" KV9_API double dCoSysNormalCurvRadius(ZEL_COSYS *cs, double latitude)
     return cs ? NormalCurvRadius(cs, latitude) : 0.0;
 }
 
-extern "C" KV9_API void vCoSysGetShiftXYZ(ZEL_COSYS *cs, double *e, double *n, double *z) {
+extern "C" KV9_API void vCoSysGetShiftXYZ(const ZEL_COSYS *cs, double *e, double *n, double *z) {
     if (e) *e = cs ? cs->ShiftE : 0.0;
     if (n) *n = cs ? cs->ShiftN : 0.0;
     if (z) *z = 0.0;

@@ -46,6 +46,72 @@ TEST(TransverseMercator, ForwardThenInverseReturnsTheInputWithinThreeDegrees) {
     }
 }
 
+// The library evaluates the Transverse Mercator series with multiple-angle
+// identities and shared divisions; the plain, literal form of the formulas
+// is kept here and both must agree to rounding.
+struct LiteralTm {
+    double a, f, e2, lat0, lon0, fe, fn, k;
+    explicit LiteralTm(const ZEL_COSYS &cs)
+        : a(cs.Datum.AMajor), f(1 / cs.Datum.ACompr), e2((2 - 1 / cs.Datum.ACompr) * (1 / cs.Datum.ACompr)),
+          lat0(cs.RefLatitude), lon0(cs.RefLongitude), fe(cs.ShiftE), fn(cs.ShiftN), k(cs.Scale) {}
+    double rho(double p) const { return (1 - e2) * a / std::pow(1 - e2 * std::sin(p) * std::sin(p), 1.5); }
+    double nu(double p) const { return a / std::sqrt(1 - e2 * std::sin(p) * std::sin(p)); }
+    double A() const { return a * (1 - f / 2 + f * f / 16 + f * f * f / 32); }
+    double M(double p) const {
+        return A() * (p - (3 * f / 4 + 3 * f * f / 8 + 15 * f * f * f / 128) * std::sin(2 * p) +
+                      (15 * f * f / 64 + 15 * f * f * f / 64) * std::sin(4 * p) - (35 * f * f * f / 384) * std::sin(6 * p));
+    }
+    void forward(double p, double lam, double *x, double *y) const {
+        const double s = std::sin(p), c = std::cos(p), t = std::tan(p), T = t * t;
+        const double r = rho(p), n = nu(p), eta2 = n / r - 1, l = lam - lon0;
+        double N = M(p) + (std::pow(l, 2) / 2) * n * s * c +
+                   (std::pow(l, 4) / 24) * n * s * std::pow(c, 3) * (5 - T + 9 * eta2 + 4 * eta2 * eta2) +
+                   (std::pow(l, 6) / 720) * n * s * std::pow(c, 5) * (61 - 58 * T + T * T);
+        const double E = l * n * c + (std::pow(l, 3) / 6) * n * std::pow(c, 3) * (1 - T + eta2) +
+                         (std::pow(l, 5) / 120) * n * std::pow(c, 5) * (5 - 18 * T + T * T);
+        if (std::fabs(lat0) >= 1e-5) N = N - M(lat0);
+        *y = fn + k * N;
+        *x = fe + k * E;
+    }
+    void inverse(double x, double y, double *p, double *lam) const {
+        const double mu = ((y - fn) / k + M(lat0)) / A();
+        const double p1 = mu + (3 * f / 4 + 3 * f * f / 8 + 21 * f * f * f / 256) * std::sin(2 * mu) +
+                          (21 * f * f / 64 + 21 * f * f * f / 64) * std::sin(4 * mu) +
+                          (151 * f * f * f / 768) * std::sin(6 * mu);
+        const double r1 = rho(p1), n1 = nu(p1), t = std::tan(p1), c = std::cos(p1), T = t * t, eta2 = n1 / r1 - 1;
+        const double D = (x - fe) / (k * n1), Q = (x - fe) / (k * r1);
+        *p = p1 - t * Q * D / 2 + t * Q * std::pow(D, 3) * (5 + 3 * T + eta2 - 9 * eta2 * T - 4 * eta2 * eta2) / 24 -
+             t * Q * std::pow(D, 5) * (61 + 90 * T + 45 * T * T) / 720;
+        const double u = (x - fe) / k;
+        *lam = lon0 + u / (n1 * c) - std::pow(u, 3) * (1 + 2 * T + eta2) / (6 * std::pow(n1, 3) * c) +
+               std::pow(u, 5) * (5 + 28 * T + 24 * T * T + 6 * eta2 + 8 * T * eta2) / (120 * std::pow(n1, 5) * c) -
+               std::pow(u, 7) * (61 + 662 * T + 1320 * T * T + 720 * T * T * T) / (5040 * std::pow(n1, 7) * c);
+    }
+};
+
+TEST(TransverseMercator, AgreesWithTheLiteralFormulasToRounding) {
+    for (const auto &c : kRoundTrips) {
+        ZEL_COSYS cs = MakeSystem(c.sys);
+        const LiteralTm ref(cs);
+        for (double dLat : {-40.0, -10.0, 0.0, 12.0, 25.0})
+            for (double dLon : {-6.0, -2.5, 0.0, 1.0, 4.5}) {
+                const double lat = (c.sys.lat0Deg + dLat) * kDeg, lon = (c.sys.lon0Deg + dLon) * kDeg;
+                double x, y;
+                ref.forward(lat, lon, &x, &y);
+                ZEL_XYZ g{};
+                ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&cs, lat, lon, 0.0, &g));
+                EXPECT_NEAR(x, g.x, 2e-9) << c.name;
+                EXPECT_NEAR(y, g.y, 5e-9) << c.name;
+                double wantLat, wantLon, gotLat, gotLon;
+                ref.inverse(x, y, &wantLat, &wantLon);
+                ZEL_XY p{x, y};
+                vCoSysCalcLatitudeLongitude(&cs, &p, &gotLat, &gotLon);
+                EXPECT_NEAR(wantLat, gotLat, 1e-15) << c.name;
+                EXPECT_NEAR(wantLon, gotLon, 1e-15) << c.name;
+            }
+    }
+}
+
 TEST(TransverseMercator, OriginAtTheEquatorMapsToTheFalseOrigin) {
     ZEL_COSYS cs = MakeSystem(kUtm32);
     ZEL_XY g{};
