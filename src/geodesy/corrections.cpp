@@ -5,11 +5,6 @@
 #include "geodesy/constants.h"
 #include "geodesy/projections.h"
 
-// The mean height for points without height belongs to the height
-// computations, which may ask the user for it once. Weak until that unit
-// lands in the tree.
-extern "C" __attribute__((weak)) double dCoSysGetMeanZ(ZEL_COSYS *cs);
-
 namespace geodesy {
 
 namespace {
@@ -47,11 +42,6 @@ double KrovakScaleExcess(double k, double x, double y) {
 
 // EOV point scale from the reduced northing.
 double EovScale(double y) { return kEovScale / std::cos(2.0 * std::atan(std::exp(y / kEovR)) - kHalfPi); }
-
-double MeanHeight(ZEL_COSYS *cs) {
-    if (&dCoSysGetMeanZ) return dCoSysGetMeanZ(cs);
-    return cs->MeanZValid ? cs->MeanZ : 0.0;
-}
 
 bool HigherOrderApplies(double length, double x1) {
     return length >= kHigherOrderMinDist || std::fabs(x1) >= kHigherOrderMinX;
@@ -287,8 +277,8 @@ extern "C" KV9_API double dCorrectionDistForHeight(ZEL_COSYS *cs, const ZEL_XYZ 
     const ZEL_XY q1{p1->x, p1->y}, q2{p2->x, p2->y};
     const double R = EarthRadius(cs, q1, q2, true, true, 2);
     double z1 = p1->z, z2 = p2->z;
-    if (std::fabs(z1) < kMinHeight) z1 = MeanHeight(cs);
-    if (std::fabs(z2) < kMinHeight) z2 = MeanHeight(cs);
+    if (std::fabs(z1) < kMinHeight) z1 = dCoSysGetMeanZ(cs); // may ask the user once
+    if (std::fabs(z2) < kMinHeight) z2 = dCoSysGetMeanZ(cs);
     const double H = ((z1 + add1b + add1) + (z2 + add2b + add2)) / 2.0;
     return -distance * H / (H + R);
 }

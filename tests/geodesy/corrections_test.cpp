@@ -30,6 +30,7 @@
 #include "geodesy/constants.h"
 #include "geodesy/corrections.h"
 #include "geodesy/projections.h"
+#include "platform/ui.h"
 #include "systems.h"
 
 using namespace geotest;
@@ -230,6 +231,20 @@ TEST(Corrections, HeightReductionUsesTheMeanHeightForMissingHeights) {
     EXPECT_EQ(dCorrectionDistForHeight(&cs, &a, &b, 0, 0, 0, 0, D), dCorrectionDistForHeight(&cs, &tiny, &b, 0, 0, 0, 0, D));
     EXPECT_NE(dCorrectionDistForHeight(&cs, &a, &b, 0, 0, 0, 0, D),
               dCorrectionDistForHeight(&cs, &small, &b, 0, 0, 0, 0, D));
+}
+
+TEST(Corrections, HeightReductionAsksOnceForAMissingMeanHeight) {
+    ScriptedUi ui;
+    ScopedUi scope(ui);
+    ui.inputs.push_back(std::string("250"));
+    ZEL_COSYS cs = MakeSystem(kUtm32); // reset: no mean height
+    ZEL_XYZ a{600000.0, 6.6e6, 0.0}, b{605000.0, 6.605e6, 0.0};
+    ZEL_XY a2{a.x, a.y}, b2{b.x, b.y};
+    const double R = dCoSysGetEarthRadius(&cs, &a2, &b2, 1, 1, 2);
+    EXPECT_NEAR(-5000.0 * 250.0 / (250.0 + R), dCorrectionDistForHeight(&cs, &a, &b, 0, 0, 0, 0, 5000.0), 1e-12);
+    EXPECT_EQ(1u, ui.prompts.size());
+    dCorrectionDistForHeight(&cs, &a, &b, 0, 0, 0, 0, 5000.0);
+    EXPECT_EQ(1u, ui.prompts.size());
 }
 
 TEST(Corrections, VerticalDirectionCurvatureAndRefraction) {
