@@ -31,6 +31,13 @@ long long SheetIndex(double v, double size) {
 
 long long Trunc(double v) { return static_cast<long long>(std::trunc(v)); }
 
+// trunc(v / size) for 0 <= v <= cells * size, kept below cells: a point on the
+// far edge of a sheet belongs to its last cell.
+long long GridIndex(double v, double size, long long cells) {
+    long long k = Trunc(v / size);
+    return k < cells - 1 ? k : cells - 1;
+}
+
 void SetBox(ZEL_BOX *box, double minX, double minY, double maxX, double maxY) {
     box->MinX = minX;
     box->MinY = minY;
@@ -47,7 +54,6 @@ constexpr int kNgoColumnO = 13;
 constexpr double kNutmMinX = 135200, kNutmMinY = 6000000, kNutmMaxX = 813600, kNutmMaxY = 10795200;
 constexpr double kNutmWidth = 6400, kNutmHeight = 4800;
 constexpr double kNutmOrigoE = 500000, kNutmOrigoN = 6000000;
-constexpr double kNutmColumnStart = 800; // 500000 modulo 6400
 
 // KMS34
 constexpr double kKmsMinX = -360000, kKmsMinY = 0, kKmsMaxX = -60000, kKmsMaxY = 400000;
@@ -100,23 +106,29 @@ bool NgoSheetName(double s, double e, double n, int zone, char *name, size_t siz
     // a: easting inside the sheet; b: distance below the sheet's top edge.
     double a = e - kNgoWidth * static_cast<double>(column);
     double b = n >= 0 ? kNgoHeight - (n - kNgoHeight * std::trunc(n / kNgoHeight)) : -n;
-    int cell = static_cast<int>((8 * Trunc(b / 600) + Trunc(a / 800) + 1) % 100);
+    // Cells are counted from the north-west. A point on the bottom edge of a
+    // row (b = 4800) or the east edge of a column west of the axis (a = 6400)
+    // lies on the last cell's border: it is kept in the sheet's grid.
+    long long cellCol = GridIndex(a, 800, 8), cellRow = GridIndex(b, 600, 8);
+    int cell = static_cast<int>((8 * cellRow + cellCol + 1) % 100);
     char *suffix = buf + 5;
     size_t room = sizeof buf - 5;
     if (s < 1.0001e-4) {
         // whole sheet
     } else if (s < 2.0001e-4) {
-        std::snprintf(suffix, room, "-5-%d", static_cast<int>((Trunc(a / 3200) + 2 * Trunc(b / 2400) + 1) % 10));
+        std::snprintf(suffix, room, "-5-%d",
+                      static_cast<int>((GridIndex(a, 3200, 2) + 2 * GridIndex(b, 2400, 2) + 1) % 10));
     } else if (s < 0.00050001) {
-        std::snprintf(suffix, room, "-2-%02d", static_cast<int>((Trunc(a / 1600) + 4 * Trunc(b / 1200) + 1) % 100));
+        std::snprintf(suffix, room, "-2-%02d",
+                      static_cast<int>((GridIndex(a, 1600, 4) + 4 * GridIndex(b, 1200, 4) + 1) % 100));
     } else if (std::fabs(s - 1.0) < 1e-5) {
         std::snprintf(suffix, room, "%02d", cell);
     } else if (s <= 0.00199999) {
         std::snprintf(suffix, room, "-1-%02d", cell);
     } else {
-        double a2 = std::fmod(a, 800), b2 = std::fmod(b, 600);
+        double a2 = a - 800.0 * static_cast<double>(cellCol), b2 = b - 600.0 * static_cast<double>(cellRow);
         std::snprintf(suffix, room, "-05-%02d-%d", cell,
-                      static_cast<int>((Trunc(a2 / 400) + 2 * Trunc(b2 / 300) + 1) % 10));
+                      static_cast<int>((GridIndex(a2, 400, 2) + 2 * GridIndex(b2, 300, 2) + 1) % 10));
     }
     CopyBounded(name, buf, size);
     return size > 0;
@@ -234,8 +246,10 @@ bool NutmSheetName(double s, double e, double n, int zone, char *name, size_t si
                        : s < 0.00100001 ? "1"
                                         : "05";
     bool twenty = std::strcmp(code, "20") == 0;
-    long long column = 500 + SheetIndex(e - kNutmOrigoE, kNutmWidth) % 100;
-    long long row = SheetIndex(n - kNutmOrigoN, kNutmHeight) % 1000;
+    long long columnIndex = SheetIndex(e - kNutmOrigoE, kNutmWidth);
+    long long rowIndex = SheetIndex(n - kNutmOrigoN, kNutmHeight);
+    long long column = 500 + columnIndex % 100;
+    long long row = rowIndex % 1000;
     if (twenty) {
         column -= column % 2;
         row -= row % 2;
@@ -244,13 +258,18 @@ bool NutmSheetName(double s, double e, double n, int zone, char *name, size_t si
     int used = std::snprintf(body, sizeof body, "%03d-%03d", static_cast<int>(column), static_cast<int>(row));
     if (!twenty && e > 0 && n > 0 && s >= 1.0001e-4) {
         int d = s < 2.0001e-4 ? 2 : s < 0.00050001 ? 4 : 8;
-        double n1 = std::fmod(n, kNutmHeight);
-        double e1 = std::fmod(e - kNutmColumnStart, kNutmWidth);
-        long long i = Trunc(e1 / (kNutmWidth / d)), j = Trunc(n1 / (kNutmHeight / d));
+        // Offsets inside the named sheet: (E - 800) mod 6400 and N mod 4800
+        // (sheet columns start at easting 800 modulo 6400), except that a point
+        // on the east edge of a sheet west of easting 500000 belongs to that
+        // sheet's last sub-sheet column.
+        double e1 = e - (kNutmOrigoE + kNutmWidth * static_cast<double>(columnIndex));
+        double n1 = n - (kNutmOrigoN + kNutmHeight * static_cast<double>(rowIndex));
+        long long i = GridIndex(e1, kNutmWidth / d, d), j = GridIndex(n1, kNutmHeight / d, d);
         used += std::snprintf(body + used, sizeof body - used, "-%d%d", static_cast<int>(i), static_cast<int>(j));
         if (d == 8 && s > 0.00199999)
-            std::snprintf(body + used, sizeof body - used, "-%d%d", static_cast<int>(Trunc((e1 - 800.0 * i) / 400)),
-                          static_cast<int>(Trunc((n1 - 600.0 * j) / 300)));
+            std::snprintf(body + used, sizeof body - used, "-%d%d",
+                          static_cast<int>(GridIndex(e1 - 800.0 * static_cast<double>(i), 400, 2)),
+                          static_cast<int>(GridIndex(n1 - 600.0 * static_cast<double>(j), 300, 2)));
     }
     char buf[64];
     if (zone >= 31 && zone <= 37)
@@ -369,17 +388,24 @@ bool Kms34SheetName(double s, double e, double n, char *name, size_t size) {
     long long letter = Trunc(n / kKmsHeight);
     if ('A' + letter > 'H') ++letter; // no I
     buf[0] = static_cast<char>('A' + letter);
-    buf[1] = static_cast<char>('0' + Trunc(-(e + 60000) / kKmsWidth));
+    // Columns are counted westwards from easting -60000; the west edge of the
+    // system (-360000) belongs to the last column, 9.
+    long long column = GridIndex(-(e + 60000), kKmsWidth, 10);
+    buf[1] = static_cast<char>('0' + column);
     if (s > 5.001e-5) {
-        double nIn = std::fmod(n, kKmsHeight); // [0, 20000)
-        double eIn = std::fmod(e, kKmsWidth);  // (-30000, 0]
-        buf[2] = static_cast<char>('0' + Trunc(nIn / 2000));
-        buf[3] = static_cast<char>('0' + Trunc(-eIn / 3000));
+        double up = std::fmod(n, kKmsHeight);                                  // above the sheet's south edge
+        double west = (-60000 - kKmsWidth * static_cast<double>(column)) - e; // west of its east edge
+        long long q = GridIndex(west, 3000, 10);
+        buf[2] = static_cast<char>('0' + Trunc(up / 2000));
+        buf[3] = static_cast<char>('0' + q);
+        up -= 2000 * std::trunc(up / 2000);
+        west -= 3000 * static_cast<double>(q);
         // Quarters: 1 south-east, 2 south-west, 3 north-east, 4 north-west.
         auto quarter = [&](double height, double width) {
-            double up = std::fmod(n, height);  // above the south edge
-            double west = -std::fmod(e, width); // west of the east edge
-            return static_cast<char>('1' + 2 * (up >= height / 2) + (west >= width / 2));
+            bool north = up >= height / 2, western = west >= width / 2;
+            if (north) up -= height / 2;
+            if (western) west -= width / 2;
+            return static_cast<char>('1' + 2 * north + western);
         };
         if (s > 0.00025001) buf[4] = quarter(2000, 3000);
         if (s > 0.00050001) buf[5] = quarter(1000, 1500);

@@ -400,3 +400,46 @@ TEST(BuiltinSheets, NamedSheetContainsPointsAroundTheOrigins) {
 }
 
 } // namespace
+
+namespace {
+
+// Points exactly on sheet, sub-sheet and quarter lines: the name is a sheet of
+// the system and its box (edges included) holds the point. The plain formulas
+// would name cells one beyond the grid here (CO003-5-5 for (1000, 9600)).
+TEST(BuiltinSheets, NamedSheetContainsPointsOnSheetEdges) {
+    struct {
+        const char *system;
+        int zone;
+        std::vector<double> eastings, northings;
+    } grids[] = {
+        {"NGO",
+         3,
+         {-76800, -12800, -6400, -6000, -3200, -800, -400, 0, 400, 800, 3200, 6000, 6400, 12800, 89600},
+         {-600, -300, 0, 300, 600, 2400, 4500, 4800, 9600, 14400, 2395200, 2400000}},
+        {"NUTM",
+         33,
+         {135200, 486400, 487200, 490400, 493200, 493600, 500000, 500800, 501600, 506400, 507200, 813600},
+         {6000000, 6000300, 6002400, 6004800, 6648000, 6652800, 10795200}},
+        {"KMS34",
+         0,
+         {-60000, -60750, -61500, -63000, -90000, -330000, -357000, -359250, -360000},
+         {0, 500, 1000, 2000, 20000, 160000, 360000, 378000, 379500}},
+    };
+    const double scales[] = {1.0 / 50000, 1.0 / 20000, 1.0 / 10000, 1.0 / 5000, 1.0 / 2000,
+                             1.0 / 1000,  1.0 / 800,   1.0 / 500,   1.0};
+    for (auto &g : grids) {
+        SheetCoSys cs(g.system, g.zone);
+        for (double e : g.eastings)
+            for (double n : g.northings)
+                for (double scale : scales) {
+                    std::string name = cs.Name(scale, e, n);
+                    ZEL_BOX box;
+                    bool ok = cs.last_ok() && boCoSysGetSheetLimits(cs.get(), name.c_str(), &box);
+                    EXPECT_TRUE(ok && BoxContains(box, e, n))
+                        << g.system << " (" << e << ", " << n << ") scale 1:" << 1 / scale << " '" << name << "' "
+                        << box;
+                }
+    }
+}
+
+} // namespace
