@@ -166,6 +166,8 @@ bool FileSheetLimits(const ZEL_SHEETSYS *def, const char *name, ZEL_BOX *box) {
     }
     SetEmptyBox(box);
     size_t len = std::strlen(name);
+    // The namer writes names of the template's length; a longer text is no sheet.
+    if (len > FieldLength(def->SheetName)) return false;
     double offE, cellE, offN, cellN;
     if (!LevelOffset(def->East, name, len, offE, cellE) || !LevelOffset(def->North, name, len, offN, cellN))
         return false;

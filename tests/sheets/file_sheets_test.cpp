@@ -204,6 +204,8 @@ TEST(FileSheets, LimitsRejectNamesNotOfTheSystem) {
         {Simple, "C"},    // the row position is beyond the name
         {Simple, "ZQ-SW"}, // column character not in the string
         {Simple, "CA-SW"}, // row character not in the string
+        {Simple, "CQ-NW "}, // longer than the template
+        {Simple, "CQ-NWNE"},
         {Nested, "B2M5"},  // the 100 m positions are beyond the name
         {Nested, "B2M5x6-"},
         {Parallel, "B3X"}, // no index names B and 3 together
@@ -265,6 +267,18 @@ TEST(FileSheets, PointsOutsideTheSystem) {
     for (auto &p : points) {
         EXPECT_EQ(cs.Name(1.0, p.e, p.n), "") << p.e << " " << p.n;
         EXPECT_FALSE(cs.last_ok());
+    }
+}
+
+TEST(FileSheets, NamesAreTruncatedToTheSize) {
+    SheetCoSys cs("TEST");
+    Simple(cs.Def());
+    for (int size = 1; size <= 6; ++size) {
+        char buf[16];
+        std::memset(buf, '#', sizeof buf);
+        EXPECT_TRUE(boCoSysGetSheetName(cs.get(), 1.0, 102300, 201700, buf, size));
+        EXPECT_EQ(std::string(buf), std::string("CQ-NW").substr(0, static_cast<size_t>(size - 1)));
+        EXPECT_EQ(buf[size], '#') << "written past the size " << size;
     }
 }
 
