@@ -25,8 +25,10 @@
 #include <memory>
 #include <proj.h>
 
+#include "catalogue/codec.h"
 #include "geodesy/projections.h"
 #include "systems.h"
+#include "test_support.h"
 
 using namespace geotest;
 
@@ -91,6 +93,33 @@ TEST(ProjOracle, TransverseMercatorAgreesWithinOneMillimetreInsideThreeDegrees) 
                 EXPECT_NEAR((c.sys.lon0Deg + dLon) * kDeg, lon2, 4e-10) << c.name;
             }
         std::printf("[ measured ] %s: worst forward difference to PROJ tmerc %.3g m\n", c.name, worst);
+    }
+}
+
+// The delivered catalogue's systems against PROJ's operation from EUREF89
+// (EPSG:4258) to their EPSG codes.
+TEST(ProjOracle, DeliveredSystemsAgreeWithTheirEpsgDefinitions) {
+    TempDir data;
+    CoSysSetPaths(DeliveredSysFolder().c_str(), data.path().c_str());
+    const struct {
+        const char *id, *epsg;
+        double lon0;
+    } systems[] = {{"EUR89 32", "EPSG:25832", 9.0}, {"EUR89 33", "EPSG:25833", 15.0}, {"NTM10", "EPSG:5110", 10.5}};
+    for (const auto &s : systems) {
+        ZEL_COSYS *cs = LoadCoSys(s.id);
+        ASSERT_TRUE(cs) << s.id;
+        PjPtr raw(proj_create_crs_to_crs(PJ_DEFAULT_CTX, "EPSG:4258", s.epsg, nullptr));
+        ASSERT_TRUE(raw) << s.epsg;
+        PjPtr op(proj_normalize_for_visualization(PJ_DEFAULT_CTX, raw.get()));
+        ASSERT_TRUE(op);
+        for (double lat = 58.0; lat <= 71.0; lat += 1.0)
+            for (double dLon = -3.0; dLon <= 3.0; dLon += 1.5) {
+                PJ_COORD c = proj_trans(op.get(), PJ_FWD, proj_coord(s.lon0 + dLon, lat, 0, 0));
+                ZEL_XY got{};
+                ASSERT_EQ(1, boCoSysFromDecimalLatitudeLongitude(cs, lat, s.lon0 + dLon, &got));
+                EXPECT_LT(std::hypot(got.x - c.xy.x, got.y - c.xy.y), 1e-3) << s.id << " " << lat << " " << dLon;
+            }
+        CoSysClose(cs);
     }
 }
 
