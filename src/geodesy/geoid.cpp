@@ -1,6 +1,8 @@
 #include "geodesy/geoid.h"
 
+#include <chrono>
 #include <cmath>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,17 +41,35 @@ bool HasFolderPart(const char *path) { return std::strpbrk(path, "/\\:") != null
 // A bare file name lives beside the library. The delivered catalogue keeps
 // its sample grid beside cosys.ini in the Sys folder, which on this platform
 // is not the library's folder: a bare name missing from the library's folder
-// is looked for there too.
-std::string GeoidGridPath(const char *name) {
-    std::string path = name;
-    if (!HasFolderPart(name)) {
-        path = JoinPath(ModuleFolder(), name);
-        if (!FileExists(path.c_str()) && *SysFolder()) {
-            std::string sys = JoinPath(SysFolder(), name);
-            if (FileExists(sys.c_str())) path = sys;
-        }
+// is looked for there too. The answer is remembered as long as the grid cache
+// trusts a file without looking (it costs file-system look-ups otherwise).
+const char *GeoidGridPath(const char *name, char (&path)[kMaxPath + 1]) {
+    if (HasFolderPart(name)) {
+        if (std::strlen(name) <= kMaxPath) return name;
+        CopyBounded(path, name, sizeof path);
+        return path;
     }
-    if (path.size() > kMaxPath) path.resize(kMaxPath);
+    static std::mutex lock;
+    static std::string lastName, lastModule, lastSys, lastPath;
+    static std::chrono::steady_clock::time_point lastAt;
+    std::lock_guard<std::mutex> guard(lock);
+    const auto now = std::chrono::steady_clock::now();
+    if (name == lastName && lastModule == ModuleFolder() && lastSys == SysFolder() &&
+        now - lastAt < GeoidGridRecheckInterval()) {
+        CopyBounded(path, lastPath.c_str(), sizeof path);
+        return path;
+    }
+    std::string resolved = JoinPath(ModuleFolder(), name);
+    if (!FileExists(resolved.c_str()) && *SysFolder()) {
+        std::string sys = JoinPath(SysFolder(), name);
+        if (FileExists(sys.c_str())) resolved = sys;
+    }
+    lastName = name;
+    lastModule = ModuleFolder();
+    lastSys = SysFolder();
+    lastPath = resolved;
+    lastAt = now;
+    CopyBounded(path, resolved.c_str(), sizeof path);
     return path;
 }
 
@@ -59,11 +79,12 @@ int GridFileHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, double e, double n, double 
     const double latDeg = lat * 180.0 / kPi;
     const double lonDeg = lon * 180.0 / kPi;
 
-    std::string path = GeoidGridPath(model->Skt.GeoideFilename);
+    char buffer[kMaxPath + 1];
+    const char *path = GeoidGridPath(model->Skt.GeoideFilename, buffer);
 
     GeoidGridHeader h;
     float value = 0.0f;
-    GeoidGridError error = GeoidGridFileHeight(path.c_str(), latDeg, lonDeg, &value, &h);
+    GeoidGridError error = GeoidGridFileHeight(path, latDeg, lonDeg, &value, &h);
     switch (error) {
     case GeoidGridError::kNone:
         *out = static_cast<double>(value);
@@ -74,7 +95,7 @@ int GridFileHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, double e, double n, double 
                      h.latMin, h.lonMin, h.latMax, h.lonMax, latDeg, lonDeg);
         return 0;
     default:
-        ReportErrorF(Translated("Error reading grid file:\n%s"), GeoidGridErrorText(error, path.c_str()).c_str());
+        ReportErrorF(Translated("Error reading grid file:\n%s"), GeoidGridErrorText(error, path).c_str());
         return 0;
     }
 }

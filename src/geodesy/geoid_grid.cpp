@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +53,9 @@ struct CachedGrid {
     std::string path;
     FileIdentity identity;
     std::vector<unsigned char> bytes;
+    int64_t checkedAt = 0; // monotonic nanoseconds of the last stat
+    bool headerValid = false;
+    GeoidGridHeader header;
 };
 
 class MemoryBytes : public GeoidGridBytes {
@@ -90,27 +96,48 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-std::mutex gCacheLock;
-std::list<std::shared_ptr<const CachedGrid>> gCache; // most recently used first
-
-std::shared_ptr<const CachedGrid> FindCached(const char *path, const FileIdentity &id) {
-    std::lock_guard<std::mutex> guard(gCacheLock);
-    for (auto it = gCache.begin(); it != gCache.end(); ++it) {
-        if ((*it)->path != path) continue;
-        if ((*it)->identity == id) {
-            if (it != gCache.begin()) gCache.splice(gCache.begin(), gCache, it);
-            return gCache.front();
-        }
-        gCache.erase(it); // the file changed: read it again
-        return nullptr;
-    }
-    return nullptr;
+// The coarse monotonic clock: a few milliseconds of resolution are plenty for
+// a recheck interval, and it reads without touching the hardware clock.
+int64_t NowNs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-void Remember(std::shared_ptr<const CachedGrid> grid) {
-    std::lock_guard<std::mutex> guard(gCacheLock);
-    gCache.push_front(std::move(grid));
-    if (gCache.size() > kMaxCachedFiles) gCache.pop_back();
+std::mutex gCacheLock;
+std::list<CachedGrid> gCache; // most recently used first
+std::atomic<int64_t> gRecheckNs{kGeoidGridRecheckDefault.count() * 1000000};
+
+// Box and interpolation once the header is known.
+GeoidGridError HeightWithHeader(GeoidGridBytes &bytes, double latDeg, double lonDeg, float *value,
+                                const GeoidGridHeader &h) {
+    if (!(h.latMin <= latDeg && latDeg <= h.latMax && h.lonMin <= lonDeg && lonDeg <= h.lonMax))
+        return GeoidGridError::kOutside;
+    return InterpolateGeoidGrid(h, bytes, latDeg, lonDeg, value);
+}
+
+// Header, box and interpolation on a file's bytes.
+GeoidGridError HeightFrom(GeoidGridBytes &bytes, double latDeg, double lonDeg, float *value, GeoidGridHeader &h) {
+    const unsigned char *head = nullptr;
+    GeoidGridError e = bytes.ReadAt(0, kGeoidGridHeaderSize, &head);
+    if (e != GeoidGridError::kNone || !ParseGeoidGridHeader(head, &h)) return GeoidGridError::kHeader;
+    return HeightWithHeader(bytes, latDeg, lonDeg, value, h);
+}
+
+// The same for a cached file, whose header is parsed once.
+GeoidGridError HeightFrom(CachedGrid &grid, double latDeg, double lonDeg, float *value, GeoidGridHeader &h) {
+    if (!grid.headerValid) {
+        MemoryBytes bytes(grid.bytes);
+        GeoidGridError e = HeightFrom(bytes, latDeg, lonDeg, value, h);
+        if (e != GeoidGridError::kHeader) {
+            grid.header = h;
+            grid.headerValid = true;
+        }
+        return e;
+    }
+    h = grid.header;
+    MemoryBytes bytes(grid.bytes);
+    return HeightWithHeader(bytes, latDeg, lonDeg, value, h);
 }
 
 } // namespace
@@ -192,50 +219,59 @@ GeoidGridError GeoidGridFileHeight(const char *path, double latDeg, double lonDe
                                    GeoidGridHeader *header) {
     GeoidGridHeader local;
     GeoidGridHeader &h = header ? *header : local;
+    if (!path) return GeoidGridError::kOpen;
+
+    std::lock_guard<std::mutex> guard(gCacheLock);
+    auto it = gCache.begin();
+    while (it != gCache.end() && std::strcmp(it->path.c_str(), path) != 0) ++it;
+    const int64_t now = NowNs();
+    if (it != gCache.end() && now - it->checkedAt < gRecheckNs.load(std::memory_order_relaxed)) {
+        if (it != gCache.begin()) gCache.splice(gCache.begin(), gCache, it);
+        return HeightFrom(*it, latDeg, lonDeg, value, h);
+    }
+
     FileIdentity id;
-    if (!path || !StatFile(path, &id)) return GeoidGridError::kOpen;
-
-    std::shared_ptr<const CachedGrid> grid = FindCached(path, id);
-    FilePtr file;
-    if (!grid) {
-        file.reset(std::fopen(path, "rb"));
-        if (!file) return GeoidGridError::kOpen;
-        if (id.size <= kMaxCachedFileSize) {
-            auto fresh = std::make_shared<CachedGrid>();
-            fresh->path = path;
-            fresh->identity = id;
-            fresh->bytes.resize(static_cast<size_t>(id.size));
-            size_t got = std::fread(fresh->bytes.data(), 1, fresh->bytes.size(), file.get());
-            // A file that changed while being read is not kept.
-            FileIdentity after;
-            if (got == fresh->bytes.size() && StatFile(path, &after) && after == id) {
-                grid = fresh;
-                Remember(fresh);
-                file.reset();
-            } else {
-                std::rewind(file.get());
-            }
+    if (!StatFile(path, &id)) {
+        if (it != gCache.end()) gCache.erase(it);
+        return GeoidGridError::kOpen;
+    }
+    if (it != gCache.end()) {
+        if (it->identity == id) {
+            it->checkedAt = now;
+            if (it != gCache.begin()) gCache.splice(gCache.begin(), gCache, it);
+            return HeightFrom(*it, latDeg, lonDeg, value, h);
         }
+        gCache.erase(it); // the file changed: read it again
     }
 
-    unsigned char head[kGeoidGridHeaderSize];
-    if (grid) {
-        if (grid->bytes.size() < kGeoidGridHeaderSize) return GeoidGridError::kHeader;
-        std::memcpy(head, grid->bytes.data(), kGeoidGridHeaderSize);
-    } else if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) {
-        return GeoidGridError::kHeader;
+    FilePtr file(std::fopen(path, "rb"));
+    if (!file) return GeoidGridError::kOpen;
+    if (id.size <= kMaxCachedFileSize) {
+        CachedGrid fresh;
+        fresh.path = path;
+        fresh.identity = id;
+        fresh.checkedAt = now;
+        fresh.bytes.resize(static_cast<size_t>(id.size));
+        size_t got = std::fread(fresh.bytes.data(), 1, fresh.bytes.size(), file.get());
+        // A file that changed while being read is not kept.
+        FileIdentity after;
+        if (got == fresh.bytes.size() && std::fgetc(file.get()) == EOF && StatFile(path, &after) && after == id) {
+            gCache.push_front(std::move(fresh));
+            if (gCache.size() > kMaxCachedFiles) gCache.pop_back();
+            return HeightFrom(gCache.front(), latDeg, lonDeg, value, h);
+        }
+        std::rewind(file.get());
     }
-    if (!ParseGeoidGridHeader(head, &h)) return GeoidGridError::kHeader;
+    FileBytes bytes(file.get());
+    return HeightFrom(bytes, latDeg, lonDeg, value, h);
+}
 
-    if (!(h.latMin <= latDeg && latDeg <= h.latMax && h.lonMin <= lonDeg && lonDeg <= h.lonMax))
-        return GeoidGridError::kOutside;
+void SetGeoidGridRecheckInterval(std::chrono::milliseconds interval) {
+    gRecheckNs.store(static_cast<int64_t>(interval.count()) * 1000000, std::memory_order_relaxed);
+}
 
-    if (grid) {
-        MemoryBytes rows(grid->bytes);
-        return InterpolateGeoidGrid(h, rows, latDeg, lonDeg, value);
-    }
-    FileBytes rows(file.get());
-    return InterpolateGeoidGrid(h, rows, latDeg, lonDeg, value);
+std::chrono::nanoseconds GeoidGridRecheckInterval() {
+    return std::chrono::nanoseconds(gRecheckNs.load(std::memory_order_relaxed));
 }
 
 std::string GeoidGridErrorText(GeoidGridError error, const char *path) {

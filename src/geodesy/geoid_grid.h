@@ -8,10 +8,12 @@
 // bytes of padding when 4*ColCount is already a multiple of 64).
 //
 // Files are cached in memory by path and checked against their size,
-// modification time and inode on every use, so a changed file is read again
-// while repeated heights from one file cost no file access beyond a stat.
+// modification time and inode: a changed file is read again. The check costs
+// a stat, which is many times the interpolation itself, so a file checked
+// within the last recheck interval (100 ms unless set) is used without one.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,6 +71,11 @@ GeoidGridError GeoidGridFileHeight(const char *path, double latDeg, double lonDe
 
 // Text of an error of the reader ("" for kNone and kOutside).
 std::string GeoidGridErrorText(GeoidGridError error, const char *path);
+
+inline constexpr std::chrono::milliseconds kGeoidGridRecheckDefault{100};
+// How long a checked file is trusted without a new stat (0: check every use).
+void SetGeoidGridRecheckInterval(std::chrono::milliseconds interval);
+std::chrono::nanoseconds GeoidGridRecheckInterval();
 
 // Drops every cached grid file.
 void ClearGeoidGridCache();

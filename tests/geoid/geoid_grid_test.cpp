@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -42,8 +44,15 @@ std::string GridBytes(const GridSpec &g, double (*f)(double, double) = Plane) {
 
 class GeoidGrid : public ::testing::Test {
 protected:
-    void SetUp() override { ClearGeoidGridCache(); }
-    void TearDown() override { ClearGeoidGridCache(); }
+    // Every use checks the file, so rewritten files are seen at once.
+    void SetUp() override {
+        ClearGeoidGridCache();
+        SetGeoidGridRecheckInterval(std::chrono::milliseconds(0));
+    }
+    void TearDown() override {
+        ClearGeoidGridCache();
+        SetGeoidGridRecheckInterval(kGeoidGridRecheckDefault);
+    }
     std::string Write(const std::string &bytes, const std::string &name = "grid.bin") {
         std::string path = tmp / name;
         WriteFile(path, bytes);
@@ -174,6 +183,26 @@ TEST_F(GeoidGrid, ChangedFileIsReadAgain) {
     EXPECT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &after, nullptr), GeoidGridError::kEndOfFile);
     std::filesystem::remove(path);
     EXPECT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &after, nullptr), GeoidGridError::kOpen);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GeoidGrid, TrustedFileIsRecheckedAfterTheInterval) {
+    SetGeoidGridRecheckInterval(std::chrono::milliseconds(150));
+    std::string path = Write(GridBytes(GridSpec{}));
+    float before = 0, value = 0;
+    ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &before, nullptr), GeoidGridError::kNone);
+    auto stamp = std::filesystem::last_write_time(path);
+    WriteFile(path, GridBytes(GridSpec{}, [](double lat, double lon) { return Plane(lat, lon) + 1.5; }));
+    std::filesystem::last_write_time(path, stamp + std::chrono::seconds(2));
+    // Within the interval the checked copy is used without looking at the file.
+    ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &value, nullptr), GeoidGridError::kNone);
+    EXPECT_EQ(value, before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &value, nullptr), GeoidGridError::kNone);
+    EXPECT_NEAR(value - before, 1.5, 1e-4);
 }
 
 } // namespace

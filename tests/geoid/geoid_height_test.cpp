@@ -2,6 +2,7 @@
 // PROJ's EGM96, the PROJ way, the messages, and the small accessors.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +51,7 @@ protected:
         fs::create_directory_symlink("/usr/share/proj", tmp / "ProjData");
         CoSysSetPaths(sys.c_str(), data.c_str());
         ClearGeoidGridCache();
+        SetGeoidGridRecheckInterval(std::chrono::milliseconds(0));
         // As a host does: a record read with its derived datum constants.
         utm32.reset(CoSysCreate());
         vCoSysSetID(utm32.get(), "EUR89 32");
@@ -60,6 +62,7 @@ protected:
     void TearDown() override {
         CoSysSetPaths("", "");
         ClearGeoidGridCache();
+        SetGeoidGridRecheckInterval(kGeoidGridRecheckDefault);
     }
     ZEL_COSYS_VER ProjVertical(int epsg) {
         ZEL_COSYS_VER v{};
