@@ -530,7 +530,8 @@ KV9_API int boCoSysVerGeoideCalculateHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, c
                                             double northing, double *n);
 /* By model->GeoideCalcType: 1 SKT library, 2 geoid grid file
  * model->Skt.GeoideFilename (a name without folder is looked for in the
- * library's folder); other types give 0. */
+ * library's folder, then in the Sys folder); other types give 0. Grid files
+ * are kept in memory and checked for changes at most every 100 ms. */
 KV9_API int boCoSysGeoideCalculateHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, const char *pointId, double easting,
                                          double northing, double *n);
 /* Through the SKT library of cs->Skt. */
