@@ -1,0 +1,80 @@
+// The cosys sheet commands on the delivered catalogue.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "test_support.h"
+
+namespace {
+
+struct CliResult {
+    int status;
+    std::string out;
+};
+
+class CosysSheetCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program_ = std::string(KV9_BINARY_DIR) + "/tools/cosys/cosys";
+        if (access(program_.c_str(), X_OK) != 0) GTEST_SKIP() << "cosys is not built";
+    }
+
+    // Runs cosys with the delivered Sys folder and an empty Data folder;
+    // args are passed through the shell as given (quote them there).
+    CliResult Cosys(const std::string &args) {
+        std::string cmd = "'" + program_ + "' --sys '" + DeliveredSysFolder() + "' --data '" + dir_.path() + "' " +
+                          args + " 2>/dev/null";
+        CliResult r{-1, ""};
+        FILE *p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+        int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return r;
+    }
+
+    std::string program_;
+    TempDir dir_;
+};
+
+TEST_F(CosysSheetCli, Commands) {
+    struct {
+        const char *args;
+        int status;
+        const char *out;
+    } cases[] = {
+        {"sheet name 'NGO III' 1:10000 1000 10000", 0, "CO003\n"},
+        {"sheet name 'NGO III' 0.0002 4000 10000", 0, "CO003-5-4\n"},
+        {"sheet name 'NGO III' 1 6000 9700", 0, "CO00364\n"},
+        {"sheet name 'EUR89 33' 1:10000 600000 6650000", 0, "33-10-515-135\n"},
+        {"sheet name 'EUR89 33' 1:500 600000.25 6650000.5", 0, "33-05-515-135-53-00\n"},
+        {"sheet limits 'NGO III' CO003", 0, "0 9600 6400 14400\n"},
+        {"sheet limits 'EUR89 33' 33-05-515-135-53-00", 0, "600000 6649800 600400 6650100\n"},
+        {"sheet extent 'EUR89 33'", 0, "135200 6000000 813600 10795200\n"},
+        {"sheet extent 'NGO I'", 0, "-83200 -600 96000 2400000\n"},
+        // failures: no such system, no sheet system, point outside, not a sheet
+        {"sheet name NOSUCH 1:1000 0 0", 1, ""},
+        {"sheet extent NTM25", 1, ""},
+        {"sheet name 'NGO I' 1:1000 200000 0", 1, ""},
+        {"sheet limits 'NGO I' CI003", 1, ""},
+        // usage errors: arguments missing, scale or coordinates unreadable
+        {"sheet name 'NGO I' 1:1000 0", 2, ""},
+        {"sheet limits 'NGO I'", 2, ""},
+        {"sheet name 'NGO I' 1:0 0 0", 2, ""},
+        {"sheet name 'NGO I' 1:x 0 0", 2, ""},
+        {"sheet name 'NGO I' -0.001 0 0", 2, ""},
+        {"sheet name 'NGO I' 1:1000 1,5 0", 2, ""},
+    };
+    for (auto &c : cases) {
+        CliResult r = Cosys(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
+}
+
+} // namespace
