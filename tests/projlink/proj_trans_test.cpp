@@ -27,15 +27,20 @@ using TransPtr = std::unique_ptr<ZEL_TRANS, TransCloser>;
 class ProjTrans : public ::testing::Test {
 protected:
     void SetUp() override { UseFolders(true); }
-    void TearDown() override { CoSysSetPaths("", ""); }
+    void TearDown() override {
+        CoSysSetPaths("", "");
+        vTransSetPaths("", "");
+    }
     void UseFolders(bool withProjData) {
         std::string root = tmp.MakeDir((withProjData ? "with" : "without") + std::to_string(++folders_));
         std::string sys = root + "/Sys", data = root + "/Data";
         std::filesystem::create_directories(sys);
         std::filesystem::create_directories(data);
         std::filesystem::copy_file(DeliveredSysFolder() + "/cosys.ini", sys + "/cosys.ini");
+        std::filesystem::copy_file(DeliveredSysFolder() + "/trans.ini", sys + "/trans.ini");
         if (withProjData) std::filesystem::create_directory_symlink("/usr/share/proj", root + "/ProjData");
         CoSysSetPaths(sys.c_str(), data.c_str());
+        vTransSetPaths(sys.c_str(), data.c_str());
     }
     static TransPtr Make(int kind, const char *from, const char *to, const char *hor = "") {
         TransPtr t(pTransCreate());
@@ -111,6 +116,28 @@ TEST_F(ProjTrans, HorizontalMatchesDirectProjBothWays) {
     EXPECT_NE(t->Proj.Context, nullptr);
     EXPECT_NE(t->Proj.Operation, nullptr);
     EXPECT_NE(t->Proj.Normalized, nullptr);
+}
+
+TEST_F(ProjTrans, DeliveredEntryRunsThroughTheWholeStack) {
+    ProjContextPtr ctx(proj_context_create());
+    ProjObjectPtr op(proj_create_crs_to_crs(ctx.get(), "EPSG:25832", "EPSG:5110", nullptr));
+    ProjObjectPtr norm(proj_normalize_for_visualization(ctx.get(), op.get()));
+    ASSERT_TRUE(norm);
+    PJ_COORD want = proj_trans(norm.get(), PJ_FWD, proj_coord(597423.0, 6643162.0, 50.0, 0));
+
+    TransPtr t(pTransCreate());
+    vTransSetId(t.get(), "EUR32-NTM10 PROJ");
+    ASSERT_EQ(boTransRead(t.get()), 1) << sTransGetLastError();
+    EXPECT_EQ(t->Kind, 105);
+    EXPECT_EQ(t->Proj.Context, nullptr); // nothing is set up by reading
+    double x, y, h;
+    ASSERT_EQ(boTransTransformCoords(t.get(), "P", 597423.0, 6643162.0, 50.0, &x, &y, &h, nullptr), 1);
+    EXPECT_EQ(x, want.v[0]);
+    EXPECT_EQ(y, want.v[1]);
+    // A new Id releases the objects; the next point sets the record up again.
+    vTransSetId(t.get(), "EUR32-NTM10 PROJ");
+    EXPECT_EQ(t->Proj.Context, nullptr);
+    EXPECT_EQ(t->Proj.Normalized, nullptr);
 }
 
 TEST_F(ProjTrans, SetUpRunsOnceAndReleaseEmptiesTheBlock) {
