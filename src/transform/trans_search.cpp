@@ -1,17 +1,16 @@
 // The default transformation of a pair of systems.
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "catalogue/api.h"
 #include "catalogue/records.h"
 #include "platform/ini.h"
+#include "platform/ui.h"
 #include "transform/trans.h"
 
 namespace {
-
-bool IsCandidate(const ZEL_TRANS *t, const char *sourceId, const char *targetId) {
-    return (UxGetReversible(t->Plane) == 1 || TransType(t) == kKindSkt) && std::strcmp(t->FromCoSys, sourceId) == 0 &&
-           std::strcmp(t->ToCoSys, targetId) == 0;
-}
 
 ZEL_TRANS *ReadDefault(const char *targetId, const char *sourceId, bool height) {
     ZEL_TRANS *t = pTransCreate();
@@ -33,30 +32,158 @@ const char *IdOfEpsg(int epsg) {
 
 } // namespace
 
+// The search reads every entry of the section, which for a large file costs
+// far more than the answer. An index of the section (per entry: Id, systems,
+// whether it can be a default at all, Default) is therefore kept for the file
+// as it is on disk and rebuilt when the file changes. The search itself then
+// behaves as the plain enumeration would: it stops at the first entry that
+// cannot be read (reading that entry again so that its messages appear as
+// they would), picks the first candidate or the first default one, and
+// leaves the record holding the last entry the enumeration would have read.
+
+namespace {
+
+struct IndexEntry {
+    char id[31];
+    char from[21];
+    char to[21];
+    bool eligible; // reversible, or an SKT transformation
+    bool isDefault;
+};
+
+struct FileStamp {
+    std::string path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    long long mtimeNs = -1;
+    bool operator==(const FileStamp &) const = default;
+};
+
+struct SectionIndex {
+    bool valid = false;
+    FileStamp stamp;
+    std::vector<IndexEntry> entries; // the readable entries before the first unreadable one
+    bool stopped = false;            // an unreadable entry ends the section
+    char stopId[31] = "";
+};
+
+SectionIndex gIndex[2]; // Transformation, HeightTransformation
+
+bool StampOf(const char *path, FileStamp &stamp) {
+    struct stat st;
+    if (!path || ::stat(path, &st) != 0) return false;
+    stamp.path = path;
+    stamp.dev = st.st_dev;
+    stamp.ino = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
+// A UI that shows nothing: the index is built without the messages of
+// unreadable entries, which the search itself shows when it meets them.
+class SilentUi : public UiBackend {
+public:
+    int MessageBox(const std::string &, const std::string &, int, int buttons) override { return DefaultAnswer(buttons); }
+    bool InputText(const std::string &, const std::string &, std::string &) override { return false; }
+};
+
+void BuildIndex(SectionIndex &ix, IniFile *ini, bool height) {
+    ix.entries.clear();
+    ix.stopped = false;
+    ix.stopId[0] = '\0';
+    std::string lastError = TransLastError();
+    SilentUi silent;
+    ScopedUi scoped(silent);
+    ZEL_TRANS *t = pTransCreate();
+    if (!t) return;
+    IniSetSection(ini, height ? "HeightTransformation" : "Transformation");
+    char name[kTransNameSize], value[8];
+    for (size_t i = 0; IniEntryAt(ini, i, name, sizeof name, value, sizeof value); ++i) {
+        vTransSetId(t, name);
+        if (!ReadTrans(t, ini, height)) {
+            ix.stopped = true;
+            CopyField(ix.stopId, t->Id);
+            break;
+        }
+        IndexEntry e;
+        CopyField(e.id, t->Id);
+        CopyField(e.from, t->FromCoSys);
+        CopyField(e.to, t->ToCoSys);
+        e.eligible = UxGetReversible(t->Plane) == 1 || TransType(t) == kKindSkt;
+        e.isDefault = t->Default != 0;
+        ix.entries.push_back(e);
+    }
+    vTransClose(t);
+    SetTransLastError(lastError.c_str());
+}
+
+const SectionIndex *IndexOf(IniFile *ini, bool height) {
+    SectionIndex &ix = gIndex[height ? 1 : 0];
+    FileStamp stamp;
+    if (!StampOf(IniFileName(ini), stamp)) {
+        ix.valid = false;
+        return nullptr;
+    }
+    if (!ix.valid || !(ix.stamp == stamp)) {
+        ix.valid = false;
+        BuildIndex(ix, ini, height);
+        ix.stamp = stamp;
+        ix.valid = true;
+    }
+    return &ix;
+}
+
+} // namespace
+
 int FindDefaultTrans(ZEL_TRANS *t, const char *sourceId, const char *targetId, bool height) {
     if (!t || !sourceId || !targetId) return 0;
     IniFile *ini = OpenTransIniForRead();
     if (!ini) return 0;
-    char chosen[sizeof t->Id] = "";
-    bool found = false;
-    for (int more = TransFirst(ini, t, height); more; more = TransNext(ini, t, height)) {
-        if (!IsCandidate(t, sourceId, targetId)) continue;
-        if (!found || t->Default) {
-            CopyField(chosen, t->Id);
-            found = true;
+    const SectionIndex *ix = IndexOf(ini, height);
+    if (!ix) {
+        IniClose(ini);
+        return 0;
+    }
+    const IndexEntry *chosen = nullptr;
+    bool chosenDefault = false;
+    for (const IndexEntry &e : ix->entries) {
+        if (!e.eligible || std::strcmp(e.from, sourceId) != 0 || std::strcmp(e.to, targetId) != 0) continue;
+        if (!chosen) chosen = &e;
+        if (e.isDefault) {
+            chosen = &e;
+            chosenDefault = true;
+            break;
         }
-        if (t->Default) break;
+    }
+    // What the enumeration read last: the unreadable entry that ended it, or
+    // the section's last entry.
+    if (!chosenDefault) {
+        const char *last = ix->stopped ? ix->stopId : ix->entries.empty() ? nullptr : ix->entries.back().id;
+        if (last) {
+            vTransSetId(t, last);
+            ReadTrans(t, ini, height);
+        }
     }
     int ok = 0;
-    if (found) {
-        vTransSetId(t, chosen);
+    if (chosen) {
+        char id[sizeof chosen->id];
+        CopyField(id, chosen->id);
+        vTransSetId(t, id);
         ok = ReadTrans(t, ini, height);
     }
     IniClose(ini);
     return ok;
 }
 
-void TransDropCache() {}
+void TransDropCache() {
+    for (SectionIndex &ix : gIndex) {
+        ix.valid = false;
+        ix.entries.clear();
+        ix.entries.shrink_to_fit();
+    }
+}
 
 extern "C" {
 

@@ -488,6 +488,42 @@ TEST(TransDefaults, SearchRules) {
     }
 }
 
+// The search keeps an index of the file; it must follow every change of the
+// file and show an unreadable entry's message on every search, as a plain
+// enumeration would.
+TEST(TransDefaults, SearchFollowsTheFile) {
+    TransFolders f("[Transformation]\n"
+                   "a=Type:2 FromCoSys:\"A\" ToCoSys:\"B\" Reversible:1 Default:1 A1:1\n"
+                   "bad=Type:2 FromCoSys\n");
+    auto found = [] {
+        TransPtr t = NewTrans();
+        return FindDefaultTrans(t.get(), "A", "B", false) ? std::string(t->Id) : std::string("-");
+    };
+    EXPECT_EQ(found(), "a");
+    EXPECT_TRUE(f.ui.messages.empty()); // the default comes before the unreadable entry
+    // The entry saved through the library as one that cannot be a default:
+    // nothing qualifies before the unreadable entry any more.
+    TransPtr a = HelmertRecord("a", "A", "B", {0, 1, 0, 0});
+    UxSetReversible(a->Plane, 0);
+    a->Default = 1;
+    ASSERT_EQ(boTransSave(a.get()), 1);
+    EXPECT_EQ(found(), "-");
+    // The file edited behind the library's back.
+    WriteFile(f.DataFile(), "[Transformation]\n"
+                            "bad=Type:2 FromCoSys\n"
+                            "c=Type:2 FromCoSys:\"A\" ToCoSys:\"B\" Reversible:1 Default:1 A1:1\n");
+    for (int i = 0; i < 2; ++i) {
+        f.ui.messages.clear();
+        SetTransLastError("");
+        TransPtr t = NewTrans();
+        EXPECT_EQ(FindDefaultTrans(t.get(), "A", "B", false), 0);
+        ASSERT_EQ(f.ui.messages.size(), 1u) << "search " << i;
+        EXPECT_EQ(f.ui.messages[0].text, ": is missing");
+        EXPECT_STREQ(sTransGetLastError(), "Syntax error in section Transformation for key bad");
+        EXPECT_STREQ(t->Id, "bad"); // the record holds what was read last
+    }
+}
+
 TEST(TransDefaults, HeightAndEpsgVariants) {
     TransFolders f("[Transformation]\n"
                    "ngo=Type:2 FromCoSys:\"NGO III\" ToCoSys:\"EUR89 32\" Reversible:1 Default:1 A1:1\n"
