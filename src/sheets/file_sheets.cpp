@@ -160,11 +160,8 @@ bool FileSheetName(const ZEL_SHEETSYS *def, double e, double n, char *name, size
 // that is not found among the sub-sheets of that cell leaves the whole sheet.
 bool FileSheetLimits(const ZEL_SHEETSYS *def, const char *name, ZEL_BOX *box) {
     ZEL_BOX all;
-    if (!FileSheetSysLimits(def, &all)) {
-        SetEmptyBox(box);
-        return false;
-    }
     SetEmptyBox(box);
+    if (!FileSheetSysLimits(def, &all)) return false;
     size_t len = std::strlen(name);
     // The namer writes names of the template's length; a longer text is no sheet.
     if (len > FieldLength(def->SheetName)) return false;
