@@ -21,7 +21,10 @@ struct Field {
 };
 
 // Splits a line into at most 5 fields (a fifth one marks a line with too
-// many). False when two commas enclose an empty field.
+// many). A line with a comma is split at commas only, blanks around them
+// allowed; a line without is split at runs of blanks. False for an empty
+// field or a blank inside a comma-separated field (a decimal comma such as
+// "1,5 2" must not pass as two numbers).
 bool Split(char *line, size_t n, Field *fields, int &count, bool &comma) {
     count = 0;
     comma = std::memchr(line, ',', n) != nullptr;
@@ -31,14 +34,15 @@ bool Split(char *line, size_t n, Field *fields, int &count, bool &comma) {
         if (count == 5) return true;
         size_t start = i;
         while (i < n && line[i] != ',' && !IsBlank(line[i])) ++i;
-        if (i == start) return false; // empty field between commas
+        if (i == start) return false;
         fields[count++] = {line + start, i - start};
         while (i < n && IsBlank(line[i])) ++i;
-        if (i < n && line[i] == ',') {
-            ++i;
-            while (i < n && IsBlank(line[i])) ++i;
-            if (i == n) return false; // a trailing comma leaves an empty field
-        }
+        if (!comma) continue;
+        if (i == n) break;
+        if (line[i] != ',') return false;
+        ++i;
+        while (i < n && IsBlank(line[i])) ++i;
+        if (i == n) return false; // a trailing comma leaves an empty field
     }
     return true;
 }

@@ -2,8 +2,9 @@
 // `cosys transform`.
 //
 // Input: one point a line, `id x y [h]`, the fields separated by blanks or
-// tabs, or by commas (blanks around a comma are allowed). Blank lines and
-// lines starting with '#' are skipped. Numbers are read locale-free.
+// tabs, or by commas (a line with a comma is split at commas only, blanks
+// around them allowed). Blank lines and lines starting with '#' are skipped.
+// Numbers are read locale-free.
 //
 // Output: each transformed point as `id x y [h]` with the line's separator
 // style (", " becomes ","; blanks become one blank); a coordinate keeps the
