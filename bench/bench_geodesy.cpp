@@ -118,7 +118,8 @@ BENCHMARK(ProjInverse);
 BENCHMARK(Kv9Forward);
 BENCHMARK(ProjForward);
 
-// Keeps the time per iteration of each run for the ratio at the end.
+// Keeps the CPU time per iteration of each run for the ratio at the end
+// (CPU time, so that other work on a shared machine does not skew it).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
@@ -126,7 +127,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
             if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                ns[r.run_name.function_name] = r.GetAdjustedRealTime();
+                ns[r.run_name.function_name] = r.GetAdjustedCPUTime();
     }
 };
 
