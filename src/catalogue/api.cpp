@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "catalogue/codec.h"
 #include "catalogue/errors.h"
@@ -97,16 +98,62 @@ const char *FirstPair(char *value, const char *key) {
     return nullptr;
 }
 
+// The catalogue a read would open now: the Data file when it exists, else the
+// Sys file, else none; with its identity (device, inode, size, modification
+// time).
+std::string CatalogueForRead(struct stat *st) {
+    std::string data = JoinPath(DataFolder(), "cosys.ini");
+    if (stat(data.c_str(), st) == 0 && S_ISREG(st->st_mode)) return data;
+    std::string sys = JoinPath(SysFolder(), "cosys.ini");
+    if (stat(sys.c_str(), st) == 0 && S_ISREG(st->st_mode)) return sys;
+    return "";
+}
+
+bool SameFile(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Read handle kept between the steps of an enumeration. It holds no open file,
+// only the service's parsed copy, and is used only while the catalogue a fresh
+// open would choose is the same unchanged file: one stat per step instead of a
+// full open, which keeps a walk over thousands of entries fast.
+struct EnumSnapshot {
+    IniFile *ini = nullptr;
+    std::string path;
+    struct stat st {};
+};
+EnumSnapshot gEnumSnapshot;
+
+void DropEnumSnapshot() {
+    IniClose(gEnumSnapshot.ini);
+    gEnumSnapshot.ini = nullptr;
+    gEnumSnapshot.path.clear();
+}
+
+IniFile *EnumCatalogue(bool fresh) {
+    struct stat st {};
+    std::string path = CatalogueForRead(&st);
+    if (!fresh && gEnumSnapshot.ini && path == gEnumSnapshot.path && SameFile(st, gEnumSnapshot.st))
+        return gEnumSnapshot.ini;
+    DropEnumSnapshot();
+    if (path.empty()) return nullptr;
+    gEnumSnapshot.ini = IniOpen(path.c_str(), kIniRead);
+    gEnumSnapshot.path = path;
+    gEnumSnapshot.st = st;
+    return gEnumSnapshot.ini;
+}
+
 // One step of an enumeration: entry `index` of the section.
 bool EnumerateAt(const char *section, int index, int &cursor, char *id, int idSize, char *name, int nameSize) {
-    IniFile *ini = OpenCatalogueForRead();
+    IniFile *ini = EnumCatalogue(index == 0);
     char entry[kEnumNameSize];
     char value[kCatalogueValueSize];
     bool found = index >= 0 && IniSetSection(ini, section) &&
                  IniEntryAt(ini, static_cast<size_t>(index), entry, sizeof entry, value, sizeof value);
-    IniClose(ini);
     if (!found) {
         cursor = -1;
+        DropEnumSnapshot();
         return false;
     }
     cursor = index;
@@ -120,6 +167,10 @@ bool EnumerateAt(const char *section, int index, int &cursor, char *id, int idSi
 // without regard to case.
 bool FindByKey(const char *section, const char *key, const char *text, char *id, int idSize) {
     if (!text) return false;
+    // A value equal to a text without quote or backslash stands in the entry
+    // verbatim (the tokenizer only strips quotes and reduces \" and \\), so
+    // entries without it need no tokenizing.
+    const bool plain = *text && !std::strpbrk(text, "\"\\");
     IniFile *ini = OpenCatalogueForRead();
     bool found = false;
     if (IniSetSection(ini, section)) {
@@ -128,6 +179,7 @@ bool FindByKey(const char *section, const char *key, const char *text, char *id,
         char value[kCatalogueValueSize];
         for (size_t i = 0; i < count && !found; ++i) {
             if (!IniEntryAt(ini, i, entry, sizeof entry, value, sizeof value)) break;
+            if (plain && !strcasestr(value, text)) continue; // cannot hold the text
             const char *v = FirstPair(value, key);
             if (v && strcasecmp(v, text) == 0) {
                 Deliver(id, idSize, entry);
@@ -228,6 +280,7 @@ void ResetCatalogueApiState() {
     gCurrentRefSys = nullptr;
     gEnumCursorHor = -1;
     gEnumCursorVer = -1;
+    DropEnumSnapshot();
     std::lock_guard<std::mutex> lock(gAttributeLock);
     Attributes().clear();
 }

@@ -162,3 +162,21 @@ Third=Name:"t" Datum:NGO1948 Projection:1 EPSG:4326 EPSG:5111 NationalId:"Two wo
     EXPECT_FALSE(boCoSysFindIdByEPSGId(nullptr, id, sizeof id));
     EXPECT_EQ(TakeMessages(), "");
 }
+
+// Every step reads the catalogue as it is now: a change between two steps
+// (here the Data file coming into being without one entry) is seen at once.
+TEST_F(CatalogueTest, EnumerationStepsSeeTheCatalogueAsItIsNow) {
+    char id[50];
+    ASSERT_TRUE(boCoSysFirst(id, sizeof id, nullptr, 0));
+    EXPECT_STREQ(id, "NGO III");
+    CoSysDeleteID("EUR89 33");
+    ASSERT_TRUE(boCoSysNext(id, sizeof id, nullptr, 0));
+    EXPECT_STREQ(id, "NTM10");
+    // an entry added behind the enumeration's back, in place
+    IniFile *ini = IniOpen(DataPath().c_str(), kIniUpdate);
+    IniPutStr(ini, "CoordSystem", "Late", "Name:\"late\"");
+    IniClose(ini);
+    ASSERT_TRUE(boCoSysNext(id, sizeof id, nullptr, 0));
+    EXPECT_STREQ(id, "Late");
+    EXPECT_FALSE(boCoSysNext(id, sizeof id, nullptr, 0));
+}
