@@ -192,6 +192,27 @@ TEST(ProjOracle, EovAsWrittenIsRecordedAgainstSomerc) {
                 worst * 6.38e6);
     EXPECT_GT(worst, 1e-4); // kilometres: the formulas, not a fault
     EXPECT_LT(worst, 1e-3);
+
+    // Not conformal: east-west and north-south scales of the inverse differ
+    // (measured up to 5.7e-4 within ±150 km, ±100 km), as an independent
+    // evaluation of the written formulas gives.
+    double anisotropy = 0.0;
+    const double h = 10.0;
+    for (double dx = -150000.0; dx <= 150000.0; dx += 50000.0)
+        for (double dy = -100000.0; dy <= 100000.0; dy += 50000.0) {
+            const ZEL_XY p0{650000.0 + dx, 200000.0 + dy}, pe{p0.x + h, p0.y}, pn{p0.x, p0.y + h};
+            double lat0, lon0, latE, lonE, latN, lonN;
+            vCoSysCalcLatitudeLongitude(&cs, &p0, &lat0, &lon0);
+            vCoSysCalcLatitudeLongitude(&cs, &pe, &latE, &lonE);
+            vCoSysCalcLatitudeLongitude(&cs, &pn, &latN, &lonN);
+            const double rho = geodesy::MeridianCurvRadius(&cs, lat0), nu = geodesy::NormalCurvRadius(&cs, lat0);
+            const double kEast = h / std::hypot(rho * (latE - lat0), nu * std::cos(lat0) * (lonE - lon0));
+            const double kNorth = h / std::hypot(rho * (latN - lat0), nu * std::cos(lat0) * (lonN - lon0));
+            anisotropy = std::max(anisotropy, std::fabs(kEast / kNorth - 1.0));
+        }
+    std::printf("[ measured ] eov: east-west / north-south scale differ by up to %.3g\n", anisotropy);
+    EXPECT_GT(anisotropy, 3e-4);
+    EXPECT_LT(anisotropy, 9e-4);
 }
 
 } // namespace
