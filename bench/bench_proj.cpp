@@ -7,8 +7,9 @@
 //    boCoSysGeoideCalculateHeight against a bilinear interpolation of the
 //    same grid held in memory (goal: at most 2x). Both sides convert the grid
 //    point to latitude and longitude first, as every geoid height must.
-// The ratios (of CPU time, which other load on the machine disturbs least)
-// are printed after the benchmarks.
+// The ratios are printed after the benchmarks: of CPU time, which other load
+// on the machine disturbs least, and of the fastest of the repetitions
+// (five repetitions each).
 #include <benchmark/benchmark.h>
 #include <proj.h>
 #include <stdlib.h>
@@ -68,7 +69,7 @@ void BM_Type105Engine(benchmark::State &state) {
     }
     vTransClose(t);
 }
-BENCHMARK(BM_Type105Engine);
+BENCHMARK(BM_Type105Engine)->Repetitions(5)->ReportAggregatesOnly(false);
 
 void BM_Type105DirectProj(benchmark::State &state) {
     UseDeliveredCatalogue();
@@ -93,7 +94,7 @@ void BM_Type105DirectProj(benchmark::State &state) {
     proj_destroy(op);
     proj_context_destroy(ctx);
 }
-BENCHMARK(BM_Type105DirectProj);
+BENCHMARK(BM_Type105DirectProj)->Repetitions(5)->ReportAggregatesOnly(false);
 
 ZEL_COSYS *ReadUtm32() {
     UseDeliveredCatalogue();
@@ -123,7 +124,7 @@ void BM_GeoidGridFile(benchmark::State &state) {
     }
     CoSysClose(cs);
 }
-BENCHMARK(BM_GeoidGridFile);
+BENCHMARK(BM_GeoidGridFile)->Repetitions(5)->ReportAggregatesOnly(false);
 
 // The same grid read once into memory; the textbook bilinear interpolation.
 void BM_GeoidInMemory(benchmark::State &state) {
@@ -158,14 +159,19 @@ void BM_GeoidInMemory(benchmark::State &state) {
     }
     CoSysClose(cs);
 }
-BENCHMARK(BM_GeoidInMemory);
+BENCHMARK(BM_GeoidInMemory)->Repetitions(5)->ReportAggregatesOnly(false);
 
 // Console output plus the ratios of the goals.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        for (const Run &r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            const std::string name = r.run_name.function_name;
+            const double t = r.GetAdjustedCPUTime();
+            auto it = times_.find(name);
+            if (it == times_.end() || t < it->second) times_[name] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Ratios() const {
