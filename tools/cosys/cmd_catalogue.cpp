@@ -1,72 +1,283 @@
-// cosys list / show: the horizontal systems of the catalogue.
+// cosys list / show / find: the catalogue through the library's own API.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "catalogue/codec.h"
 #include "catalogue/folders.h"
+#include "catalogue/records.h"
 #include "cli.h"
+#include "kv9cosys.h"
 #include "platform/ini.h"
 
 namespace {
 
-// Value of KEY in a KEY:VALUE line, quotes removed; empty when absent.
-std::string PairValue(const char *line, const char *key) {
-    std::string text = line;
-    std::string k = std::string(key) + ":";
-    size_t pos = 0;
-    while ((pos = text.find(k, pos)) != std::string::npos) {
-        if (pos == 0 || text[pos - 1] == ' ' || text[pos - 1] == '\t') break;
-        pos += k.size();
+constexpr double kDeg = 57.29577951308232;
+
+const char *YesNo(int flag) { return flag ? "yes" : "no"; }
+
+void Field(const char *label, const char *text) { std::printf("  %-22s %s\n", label, text); }
+void Field(const char *label, int value) { std::printf("  %-22s %d\n", label, value); }
+void Field(const char *label, double value, const char *unit = "") {
+    std::printf("  %-22s %.12g%s\n", label, value, unit);
+}
+
+const char *ProjectionKind(int type) {
+    switch (type) {
+    case 1: return "Transverse Mercator";
+    case 2: return "Lambert conformal conic";
+    case 3: return "oblique stereographic";
+    case 11: return "Krovak";
+    case 12: return "EOV";
+    default: return "unknown type";
     }
-    if (pos == std::string::npos) return "";
-    pos += k.size();
-    if (pos < text.size() && text[pos] == '"') {
-        size_t end = text.find('"', pos + 1);
-        return text.substr(pos + 1, end == std::string::npos ? std::string::npos : end - pos - 1);
+}
+
+const char *GeoidMethod(int method) {
+    switch (method) {
+    case -1: return "not stated";
+    case 0: return "no geoid";
+    case 1: return "geoid height from PROJ";
+    case 2: return "geoid model";
+    default: return "unknown";
     }
-    size_t end = text.find_first_of(" \t", pos);
-    return text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+}
+
+const char *GeoidType(int type) {
+    switch (type) {
+    case 0: return "no model";
+    case 1: return "SKT library";
+    case 2: return "grid file";
+    case 3: return "other (not computed here)";
+    default: return "unknown";
+    }
+}
+
+void PrintDatum(const ZEL_DATUM &d) {
+    std::printf("Datum %s\n", d.Id);
+    Field("Name", d.Name);
+    Field("EPSG", d.EPSG);
+    Field("Semi-major axis", d.AMajor, " m");
+    Field("Inverse flattening", d.ACompr);
+    Field("Standard", YesNo(d.Standard));
+}
+
+void PrintProjection(const ZEL_PROJECTION &p) {
+    std::printf("Projection %s\n", p.Id);
+    Field("Name", p.Name);
+    std::printf("  %-22s %d (%s)\n", "Type", p.Type, ProjectionKind(p.Type));
+}
+
+void PrintGeoide(const ZEL_GEOIDE &g, const char *title) {
+    std::printf("%s %s\n", title, g.Id);
+    Field("Name", g.Name);
+    std::printf("  %-22s %d (%s)\n", "Calculation type", g.GeoideCalcType, GeoidType(g.GeoideCalcType));
+    Field("Default geoid height", g.DefaultGeoideH, " m");
+    Field("SKT library", g.Skt.DllName);
+    Field("Geoid file", g.Skt.GeoideFilename);
+}
+
+void PrintUserSys(const ZEL_USERSYS &u) {
+    static const char *angles[] = {"?", "degrees", "degrees-minutes-seconds (D.MMSS)", "gon"};
+    std::printf("User coordinate system %s\n", u.Id);
+    std::printf("  %-22s x at %d (%+d), y at %d (%+d), z at %d (%+d)\n", "Axes (index, sign)", u.MatXIndex,
+                u.MatXDir, u.MatYIndex, u.MatYDir, u.MatZIndex, u.MatZDir);
+    std::printf("  %-22s %s %s %s\n", "Axis names", u.AxisNameX, u.AxisNameY, u.AxisNameZ);
+    std::printf("  %-22s %d (%s)\n", "Angle unit", u.Angle, u.Angle >= 1 && u.Angle <= 3 ? angles[u.Angle] : "degrees");
+    std::printf("  %-22s sense %+d, zero at %.9f deg\n", "Horizontal angles", u.RotationXY, u.ZeroDirXY * kDeg);
+    std::printf("  %-22s sense %+d, zero at %.9f deg\n", "Vertical angles", u.RotationZ, u.ZeroDirZ * kDeg);
+    Field("Height offset", u.OffsetZ, " m");
+}
+
+void PrintSheetDef(const ZEL_SHEETSYS &s) {
+    std::printf("Sheet-system definition\n");
+    Field("Sheet name template", s.SheetName);
+    std::printf("  %-22s E %.3f, N %.3f\n", "Origin", s.OrigoE, s.OrigoN);
+    std::printf("  %-22s %.3f x %.3f m, scale 1:%.0f\n", "Sheet", s.Width, s.Height, s.Scale);
+    for (int axis = 0; axis < 2; ++axis)
+        for (int i = 0; i < 3; ++i) {
+            const ZEL_SHEETLEVEL &l = axis ? s.North[i] : s.East[i];
+            if (l.Pos < 0 && l.Length == 0.0) continue;
+            std::printf("  %-5s level %d %-8s position %d, cell %.3f m, characters %s\n", axis ? "North" : "East",
+                        i + 1, "", l.Pos + 1, l.Length, l.String);
+        }
+    if (s.SubStartPos >= 0)
+        std::printf("  %-22s %.3f x %.3f m at position %d, %d characters each: %s\n", "Sub-sheets", s.SubWidth,
+                    s.SubHeight, s.SubStartPos + 1, s.SubChars, s.SubString);
+}
+
+int ShowHorizontal(const std::string &id) {
+    ZEL_COSYS *cs = CoSysCreate();
+    vCoSysSetID(cs, id.c_str());
+    if (!CoSysRead(cs)) {
+        std::fprintf(stderr, "cosys: no horizontal system '%s'\n", id.c_str());
+        CoSysClose(cs);
+        return 1;
+    }
+    std::printf("Horizontal system %s\n", cs->Id);
+    Field("Name", cs->Name);
+    std::printf("  %-22s %d (stored %d)\n", "EPSG", iCoSysGetEPSG(cs), cs->EPSG);
+    Field("National id", sCoSysGetNationalId(cs));
+    Field("SOSI code", iCoSysGetSosiSystem(cs));
+    Field("Standard", YesNo(cs->Standard));
+    Field("Central meridian", cs->RefLongitude * kDeg, " deg");
+    Field("Latitude of origin", cs->RefLatitude * kDeg, " deg");
+    Field("False easting", cs->ShiftE, " m");
+    Field("False northing", cs->ShiftN, " m");
+    Field("Scale factor", cs->Scale);
+    Field("Sheet system", cs->SheetSystem);
+    Field("Zone", cs->Zone);
+    Field("Default geoid height", cs->DefaultGeoideH, " m");
+    Field("Refraction coefficient", static_cast<double>(cs->RefractionCoeff));
+    if (cs->MeanZValid)
+        Field("Mean height", cs->MeanZ, " m");
+    else
+        Field("Mean height", "none");
+    Field("SKT library", cs->Skt.DllName);
+    Field("SKT geoid file", cs->Skt.GeoideFilename);
+    Field("User system", cs->UserCoordSystem);
+    PrintDatum(cs->Datum);
+    Field("Meridian arc to origin", cs->Datum.MeridianArc0, " m");
+    Field("Rectifying radius", cs->Datum.RectifyingRadius, " m");
+    PrintProjection(cs->Projection);
+    PrintUserSys(cs->UserSys);
+    if (cs->SheetDef) PrintSheetDef(*cs->SheetDef);
+    CoSysClose(cs);
+    return 0;
+}
+
+int ShowVertical(const std::string &id) {
+    ZEL_COSYS_VER *v = CoSysVerCreate();
+    vCoSysVerSetID(v, id.c_str());
+    if (!CoSysVerRead(v)) {
+        std::fprintf(stderr, "cosys: no vertical system '%s'\n", id.c_str());
+        CoSysVerClose(v);
+        return 1;
+    }
+    std::printf("Vertical system %s\n", v->Id);
+    Field("Name", v->Name);
+    Field("EPSG", v->EPSG);
+    Field("National id", v->NationalId);
+    Field("Standard", YesNo(v->Standard));
+    std::printf("  %-22s %s (%s, EPSG %d)\n", "Vertical datum", v->VerDatum, sCoSysVerGetDatumName(v),
+                iCoSysVerGetDatumEPSG(v));
+    std::printf("  %-22s %d (%s%s)\n", "Geoid method", v->GeoideHCalcMethod, GeoidMethod(v->GeoideHCalcMethod),
+                v->GeoideFromRefSys ? ", from the reference systems" : "");
+    if (v->Geoide.Id[0]) PrintGeoide(v->Geoide, "Geoid model");
+    CoSysVerClose(v);
+    return 0;
+}
+
+int ShowGeoide(const std::string &id) {
+    ZEL_GEOIDE *g = CoSysGeoideCreate();
+    vCoSysGeoideSetID(g, id.c_str());
+    int ok = !id.empty() && CoSysGeoideRead(g);
+    if (ok) PrintGeoide(*g, "Geoid model");
+    else std::fprintf(stderr, "cosys: no geoid model '%s'\n", id.c_str());
+    CoSysGeoideClose(g);
+    return ok ? 0 : 1;
+}
+
+int ShowRefSys(const std::string &id) {
+    ZEL_REFSYS *r = CoSysRefSysCreate();
+    vCoSysRefSysSetID(r, id.c_str());
+    int ok = !id.empty() && CoSysRefSysRead(r);
+    if (ok) {
+        std::printf("Reference system %s\n", r->Id);
+        Field("Datum", r->Datum.Id);
+        Field("Vertical datum", r->VerDatum.Id);
+        Field("Geoid model", r->Geoidemodel.Id);
+    } else {
+        std::fprintf(stderr, "cosys: no reference system '%s'\n", id.c_str());
+    }
+    CoSysRefSysClose(r);
+    return ok ? 0 : 1;
+}
+
+// Datums, vertical datums and projections have no record API of their own:
+// they are read with the section readers.
+int ShowSubEntity(const std::string &kind, const std::string &id) {
+    if (id.empty()) return UsageError("show --datum|--verdatum|--projection ID");
+    IniFile *ini = OpenCatalogueForRead();
+    int ok = 0;
+    if (kind == "datum") {
+        ZEL_DATUM d{};
+        CopyField(d.Id, id.c_str());
+        if ((ok = ReadDatum(&d, ini, 0))) PrintDatum(d);
+    } else if (kind == "verdatum") {
+        ZEL_VERDATUM d{};
+        CopyField(d.Id, id.c_str());
+        if ((ok = ReadVerDatum(&d, ini, 0))) {
+            std::printf("Vertical datum %s\n", d.Id);
+            Field("Name", d.Name);
+            Field("EPSG", d.EPSG);
+            Field("Standard", YesNo(d.Standard));
+        }
+    } else {
+        ZEL_PROJECTION p{};
+        CopyField(p.Id, id.c_str());
+        if ((ok = ReadProjection(&p, ini))) PrintProjection(p);
+    }
+    IniClose(ini);
+    return ok ? 0 : 1;
 }
 
 int List(CliContext &ctx) {
-    if (!ctx.args.empty()) return UsageError("list");
-    IniFile *ini = OpenCatalogueForRead();
-    if (!ini) {
-        std::fprintf(stderr, "cosys: no cosys.ini in %s or %s\n", ctx.dataFolder.c_str(), ctx.sysFolder.c_str());
-        return 1;
-    }
-    char name[101], value[2048];
-    IniSetSection(ini, "CoordSystem");
-    for (bool ok = IniFirstEntry(ini, name, sizeof name, value, sizeof value); ok;
-         ok = IniNextEntry(ini, name, sizeof name, value, sizeof value))
-        std::printf("%-20s %s\n", name, PairValue(value, "Name").c_str());
-    IniClose(ini);
+    const bool vertical = TakeFlag(ctx.args, "--vertical");
+    if (!ctx.args.empty()) return UsageError("list [--vertical]");
+    char id[50], name[80];
+    auto first = vertical ? boCoSysVerFirst : boCoSysFirst;
+    auto next = vertical ? boCoSysVerNext : boCoSysNext;
+    int n = 0;
+    for (int ok = first(id, sizeof id, name, sizeof name); ok; ok = next(id, sizeof id, name, sizeof name), ++n)
+        std::printf("%-20s %s\n", id, name);
+    if (n == 0) std::fprintf(stderr, "cosys: no %s systems in the catalogue\n", vertical ? "vertical" : "horizontal");
     return 0;
 }
 
 int Show(CliContext &ctx) {
-    if (ctx.args.size() != 1) return UsageError("show ID");
-    IniFile *ini = OpenCatalogueForRead();
-    char value[2048], sub[2048];
-    if (!IniGetStr(ini, "CoordSystem", ctx.args[0].c_str(), "", value, sizeof value)) {
-        std::fprintf(stderr, "cosys: no horizontal system '%s'\n", ctx.args[0].c_str());
-        IniClose(ini);
+    static const char *usage = "show [--vertical|--geoid|--refsys|--datum|--verdatum|--projection] ID";
+    std::string kind = "horizontal";
+    for (const char *k : {"vertical", "geoid", "refsys", "datum", "verdatum", "projection"})
+        if (TakeFlag(ctx.args, std::string("--") + k)) kind = k;
+    if (ctx.args.size() != 1) return UsageError(usage);
+    const std::string &id = ctx.args[0];
+    if (kind == "horizontal") return ShowHorizontal(id);
+    if (kind == "vertical") return ShowVertical(id);
+    if (kind == "geoid") return ShowGeoide(id);
+    if (kind == "refsys") return ShowRefSys(id);
+    return ShowSubEntity(kind, id);
+}
+
+int Find(CliContext &ctx) {
+    static const char *usage = "find [--vertical] --epsg N | --national CODE";
+    const bool vertical = TakeFlag(ctx.args, "--vertical");
+    std::string epsg, national;
+    const bool byEpsg = TakeOption(ctx.args, "--epsg", epsg);
+    const bool byNational = TakeOption(ctx.args, "--national", national);
+    if (!ctx.args.empty() || byEpsg == byNational) return UsageError(usage);
+    char id[64];
+    int found;
+    if (byEpsg)
+        found = vertical ? boCoSysVerFindIdByEPSGId(epsg.c_str(), id, sizeof id)
+                         : boCoSysFindIdByEPSGId(epsg.c_str(), id, sizeof id);
+    else
+        found = vertical ? boCoSysVerFindIdByNationalId(national.c_str(), id, sizeof id)
+                         : boCoSysFindIdByNationalId(national.c_str(), id, sizeof id);
+    if (!found) {
+        std::fprintf(stderr, "cosys: no %s system with %s %s\n", vertical ? "vertical" : "horizontal",
+                     byEpsg ? "EPSG" : "national code", byEpsg ? epsg.c_str() : national.c_str());
         return 1;
     }
-    std::printf("[CoordSystem] %s\n  %s\n", ctx.args[0].c_str(), value);
-    struct {
-        const char *key, *section;
-    } links[] = {{"Datum", "Datum"}, {"Projection", "Projection"}, {"UserCoordSystem", "UserCoordSystem"}};
-    for (auto &l : links) {
-        std::string id = PairValue(value, l.key);
-        if (!id.empty() && IniGetStr(ini, l.section, id.c_str(), "", sub, sizeof sub))
-            std::printf("[%s] %s\n  %s\n", l.section, id.c_str(), sub);
-    }
-    IniClose(ini);
+    std::printf("%s\n", id);
     return 0;
 }
 
-CommandRegistrar listCmd("list", "list                      horizontal systems of the catalogue", List);
-CommandRegistrar showCmd("show", "show ID                   one horizontal system with its datum and projection", Show);
+CommandRegistrar listCmd("list", "list [--vertical]         systems of the catalogue: ID and name", List);
+CommandRegistrar showCmd("show",
+                         "show [--vertical|--geoid|--refsys|--datum|--verdatum|--projection] ID\n"
+                         "                            every field of one catalogue entry (a horizontal system by default)",
+                         Show);
+CommandRegistrar findCmd("find", "find [--vertical] --epsg N | --national CODE   ID of a system by its code", Find);
 
 } // namespace
