@@ -1,0 +1,78 @@
+// The cosys commands to-geo, from-geo and convergence on the delivered catalogue.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "test_support.h"
+
+namespace {
+
+struct CliResult {
+    int status;
+    std::string out;
+};
+
+class CosysGeodesyCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program_ = std::string(KV9_BINARY_DIR) + "/tools/cosys/cosys";
+        if (access(program_.c_str(), X_OK) != 0) GTEST_SKIP() << "cosys is not built";
+    }
+
+    CliResult Cosys(const std::string &args) {
+        std::string cmd = "'" + program_ + "' --sys '" + DeliveredSysFolder() + "' --data '" + dir_.path() + "' " +
+                          args + " 2>/dev/null";
+        CliResult r{-1, ""};
+        FILE *p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+        int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return r;
+    }
+
+    std::string program_;
+    TempDir dir_;
+};
+
+TEST_F(CosysGeodesyCli, Commands) {
+    struct {
+        const char *args;
+        int status;
+        const char *out;
+    } cases[] = {
+        // 60° N on the central meridian of UTM 32 (PROJ: 500000.000 6651411.190).
+        {"from-geo 'EUR89 32' 60 9", 0, "500000.000 6651411.190\n"},
+        {"from-geo 'EUR89 32' 60 9 0", 0, "500000.000 6651411.190 0.000\n"},
+        {"from-geo NTM10 60 10.5", 0, "100000.000 1222790.148\n"},
+        // Degrees and the default user unit, gon.
+        {"to-geo 'EUR89 32' 500000 6651411.190", 0,
+         "         latitude longitude\n"
+         "degrees  59.9999999984 9.0000000000\n"
+         "gon      66.6666666649 10.0000000000\n"},
+        {"convergence NTM10 100000 1300000", 0, "degrees  0.0000000000\ngon      0.0000000000\n"},
+        // Failures: no forward projection, unknown system, bad numbers, usage.
+        {"from-geo 'S-JTSK Krovak' 50 15", 1, ""},
+        {"to-geo NOSUCH 1 2", 1, ""},
+        {"convergence NTM10 1e400 2", 2, ""},
+        {"to-geo 'EUR89 32' 1", 2, ""},
+    };
+    for (const auto &c : cases) {
+        const CliResult r = Cosys(c.args);
+        EXPECT_EQ(c.status, r.status) << c.args;
+        if (c.status == 0) {
+            EXPECT_EQ(c.out, r.out) << c.args;
+        }
+    }
+    // East of the central meridian the convergence is positive.
+    const CliResult east = Cosys("convergence 'EUR89 32' 600000 6651411");
+    ASSERT_EQ(0, east.status);
+    EXPECT_EQ(0u, east.out.find("degrees  1.")) << east.out;
+}
+
+} // namespace
