@@ -96,19 +96,19 @@ double AdjustVerticalDirection(double x) {
 }
 
 double HorizontalDirToMath(const ZEL_USERSYS &u, double direction) {
-    return AdjustDirection(-u.RotationXY * ScaleAngleToMath(u, direction) + u.ZeroDirXY);
+    return AdjustDirection(-double(u.RotationXY) * ScaleAngleToMath(u, direction) + u.ZeroDirXY);
 }
 
 double HorizontalDirToUser(const ZEL_USERSYS &u, double direction) {
-    return NormalizeUserDir(u, -u.RotationXY * ScaleAngleToUser(u, direction - u.ZeroDirXY));
+    return NormalizeUserDir(u, -double(u.RotationXY) * ScaleAngleToUser(u, direction - u.ZeroDirXY));
 }
 
 double VerticalDirToMath(const ZEL_USERSYS &u, double direction) {
-    return -u.RotationZ * ScaleAngleToMath(u, direction) + u.ZeroDirZ;
+    return -double(u.RotationZ) * ScaleAngleToMath(u, direction) + u.ZeroDirZ;
 }
 
 double VerticalDirToUser(const ZEL_USERSYS &u, double direction) {
-    return NormalizeUserDir(u, -u.RotationZ * ScaleAngleToUser(u, direction - u.ZeroDirZ));
+    return NormalizeUserDir(u, -double(u.RotationZ) * ScaleAngleToUser(u, direction - u.ZeroDirZ));
 }
 
 } // namespace geodesy
@@ -165,11 +165,11 @@ extern "C" KV9_API double dCoSysScaleAng2User(ZEL_COSYS *cs, double angle) {
 }
 
 extern "C" KV9_API double dCoSysHorAng2Math(ZEL_COSYS *cs, double angle) {
-    return cs ? -cs->UserSys.RotationXY * ScaleAngleToMath(cs->UserSys, angle) : 0.0;
+    return cs ? -double(cs->UserSys.RotationXY) * ScaleAngleToMath(cs->UserSys, angle) : 0.0;
 }
 
 extern "C" KV9_API double dCoSysHorAng2User(ZEL_COSYS *cs, double angle) {
-    return cs ? -cs->UserSys.RotationXY * ScaleAngleToUser(cs->UserSys, angle) : 0.0;
+    return cs ? -double(cs->UserSys.RotationXY) * ScaleAngleToUser(cs->UserSys, angle) : 0.0;
 }
 
 extern "C" KV9_API double dCoSysHorDir2Math(ZEL_COSYS *cs, double direction) {
@@ -181,11 +181,11 @@ extern "C" KV9_API double dCoSysHorDir2User(ZEL_COSYS *cs, double direction) {
 }
 
 extern "C" KV9_API double dCoSysVerAng2Math(ZEL_COSYS *cs, double angle) {
-    return cs ? -cs->UserSys.RotationZ * ScaleAngleToMath(cs->UserSys, angle) : 0.0;
+    return cs ? -double(cs->UserSys.RotationZ) * ScaleAngleToMath(cs->UserSys, angle) : 0.0;
 }
 
 extern "C" KV9_API double dCoSysVerAng2User(ZEL_COSYS *cs, double angle) {
-    return cs ? -cs->UserSys.RotationZ * ScaleAngleToUser(cs->UserSys, angle) : 0.0;
+    return cs ? -double(cs->UserSys.RotationZ) * ScaleAngleToUser(cs->UserSys, angle) : 0.0;
 }
 
 extern "C" KV9_API double dCoSysVerDir2Math(ZEL_COSYS *cs, double direction) {
