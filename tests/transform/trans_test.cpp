@@ -348,6 +348,24 @@ TEST(TransFile, SaveFailures) {
         EXPECT_EQ(boTransSave(t.get()), 0);
         std::filesystem::permissions(f.data, std::filesystem::perms::owner_all);
     }
+    // A Data folder that does not exist: the copy fails and says so.
+    {
+        TransFolders f("[Transformation]\n");
+        vTransSetPaths(f.sys.c_str(), (f.data + "/missing").c_str());
+        TransPtr t = HelmertRecord("new", "A", "B", {1, 1, 2, 0});
+        EXPECT_EQ(boTransSave(t.get()), 0);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_EQ(f.ui.messages[0].text.rfind("Error copying trans.ini from Sys to Data", 0), 0u);
+    }
+    // A Data trans.ini that cannot be opened for update.
+    {
+        TransFolders f("[Transformation]\n");
+        std::filesystem::create_directory(f.DataFile());
+        TransPtr t = HelmertRecord("new", "A", "B", {1, 1, 2, 0});
+        EXPECT_EQ(boTransSave(t.get()), 0);
+        EXPECT_STREQ(sTransGetLastError(), "Trans: error opening trans.ini file");
+        EXPECT_TRUE(f.ui.messages.empty());
+    }
     // An empty name cannot stand in the file.
     {
         TransFolders f("[Transformation]\n");
