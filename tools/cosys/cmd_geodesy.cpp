@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "geodesy/constants.h"
 #include "kv9cosys.h"
 
 namespace {
@@ -15,7 +16,7 @@ const char *const kToGeoUsage = "to-geo ID E N             latitude and longitud
 const char *const kFromGeoUsage = "from-geo ID LAT LON [H]   grid point of EUREF89 decimal degrees (ellipsoidal height H)";
 const char *const kConvergenceUsage = "convergence ID E N        meridian convergence at a grid point";
 
-constexpr double kRadToDeg = 57.29577951308232;
+using geodesy::kRadToDeg;
 
 // The whole text as a finite number, read with a decimal point whatever the locale.
 bool ParseNumber(const std::string &text, double &value) {
