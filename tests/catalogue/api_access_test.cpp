@@ -199,3 +199,17 @@ TEST_F(CatalogueTest, ReferenceSystemFoundByItsTwoDatums) {
     EXPECT_EQ(CoSysRefSysFindId("EUREF89", "NN1954"), nullptr);
     EXPECT_EQ(CoSysRefSysFindId(nullptr, "NN1954"), nullptr);
 }
+
+// An Id that cannot name an INI entry is refused with a message, not lost
+// silently.
+TEST_F(CatalogueTest, SaveOfAnIdThatCannotBeStoredIsReported) {
+    for (const char *id : {"", "a=b", "[x]"}) {
+        OwnedCoSys cs(CoSysCreate());
+        vCoSysSetID(cs.get(), id);
+        CoSysSave(cs.get());
+        EXPECT_EQ(TakeMessages(), std::string("Could not write the entry ") + id +
+                                      " of section CoordSystem in the file " + DataPath())
+            << id;
+    }
+    EXPECT_EQ(ReadFile(DataPath()), ReadFile(SysPath()));
+}
