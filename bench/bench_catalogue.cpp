@@ -35,7 +35,13 @@ public:
             out << line;
         }
         out.close();
-        CoSysSetPaths(folder_.c_str(), folder_.c_str());
+        std::filesystem::create_directory(folder_ + "/empty");
+        UseAsData(true);
+    }
+    // The catalogue's folder as Data folder too, or an empty Data folder (a
+    // fresh installation: every read falls through to the Sys file).
+    void UseAsData(bool same) const {
+        CoSysSetPaths(folder_.c_str(), same ? folder_.c_str() : (folder_ + "/empty").c_str());
     }
     ~GeneratedCatalogue() {
         std::error_code ec;
@@ -75,6 +81,13 @@ void BM_FullEnumeration(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_FullEnumeration)->Unit(benchmark::kMillisecond);
+
+void BM_FullEnumerationSysOnly(benchmark::State &state) {
+    Catalogue().UseAsData(false);
+    BM_FullEnumeration(state);
+    Catalogue().UseAsData(true);
+}
+BENCHMARK(BM_FullEnumerationSysOnly)->Unit(benchmark::kMillisecond);
 
 void BM_FindIdByEPSGLast(benchmark::State &state) {
     Catalogue();
