@@ -84,6 +84,11 @@ int ParseReferansesystemValue(char *value, ZEL_REFSYS *r, const char *entryId);
 void DeriveGeoideFromRefSys(ZEL_COSYS_VER *v, IniFile *ini);
 
 // Record loaders. Read...: the record's own Id, reset first, 1 or 0.
+// LoadCoSys starts from a zero-filled record and, unlike ReadCoSys, neither
+// applies the reset defaults (RefractionCoeff and MeanZ stay 0) nor computes
+// the derived datum constants (MeridianArc0, RectifyingRadius stay 0): run
+// UpdateDatumConstants before projecting with a loaded record, or use
+// CoSysCreate + CoSysRead.
 // Load...: a fresh record (calloc; release with the matching ...Close of the
 // public API, or FreeCoSys & co. below), or null. The forms without a handle
 // open the catalogue (Data, else Sys) themselves.
