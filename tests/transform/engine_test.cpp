@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <proj.h>
 #include <string>
 
 #include "trans_fixture.h"
@@ -203,6 +204,40 @@ TEST(TransEngine, DocumentationTexts) {
         r.fill(t.get());
         EXPECT_EQ(std::string(sTransGetDocumentation(t.get())), r.expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The engines' objects go with the record's Id, with the record, and before
+// a read puts another entry into the record; only the block of the record's
+// own kind is touched.
+TEST(TransEngine, EngineObjectsAreReleasedWithTheirKind) {
+    TransFolders f("[Transformation]\nh=Type:2 FromCoSys:\"A\" ToCoSys:\"B\" A1:1\n");
+    auto withContext = [](int kind) {
+        TransPtr t = NewTrans("x");
+        t->Kind = kind;
+        t->Proj.Context = proj_context_create();
+        return t;
+    };
+    TransPtr a = withContext(kKindProj);
+    vTransSetId(a.get(), "y");
+    EXPECT_EQ(a->Proj.Context, nullptr);
+
+    TransPtr b = withContext(kKindProjHeight);
+    vTransSetId(b.get(), "h");
+    ASSERT_EQ(boTransRead(b.get()), 1);
+    EXPECT_EQ(b->Proj.Context, nullptr);
+    EXPECT_EQ(b->Kind, kKindPlane);
+
+    TransPtr c = withContext(kKindPlane);
+    vTransSetId(c.get(), "z");
+    ASSERT_NE(c->Proj.Context, nullptr); // not a PROJ record: not its block
+    proj_context_destroy(static_cast<PJ_CONTEXT *>(c->Proj.Context));
+    c->Proj.Context = nullptr;
+
+    vTransClose(withContext(kKindProj).release()); // nothing leaks (sanitizer builds)
 }
 
 } // namespace
