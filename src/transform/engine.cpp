@@ -133,15 +133,16 @@ extern "C" {
 
 KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double x, double y, double h, double *outX,
                                    double *outY, double *outH, double *status) {
-    double ox = x, oy = y, oh = h, st = status ? *status : kNoRemark;
+    double ox = x, oy = y, oh = h, st = kNoRemark;
     bool ok = false;
+    bool statusSet = false; // Gtrans leaves the caller's status as it was
     try {
         if (trans && trans->Plane) {
             UxTransform *ux = trans->Plane;
             if (trans->Kind == kKindPlane) {
                 ZEL_XYZ p{x, y, h};
                 ZEL_XYZ q;
-                st = kNoRemark;
+                statusSet = true;
                 if (iUxTransformCoords(ux, &p, &q) == 0) {
                     ox = q.x;
                     oy = q.y;
@@ -154,6 +155,7 @@ KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double
                 }
             } else {
                 ++ux->PointsTotal;
+                statusSet = trans->Kind != kKindGtrans;
                 ok = External(trans, &ox, &oy, &oh, &st);
                 if (!ok) ++ux->PointsFailed;
             }
@@ -171,7 +173,7 @@ KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double
     if (outX) *outX = ox;
     if (outY) *outY = oy;
     if (outH) *outH = oh;
-    if (status) *status = st;
+    if (status && statusSet) *status = st;
     return ok ? 1 : 0;
 }
 
