@@ -94,10 +94,13 @@ std::string Quotable(const char *text) {
 }
 
 // Text for a value written without quotes: quoted after all when it holds a
-// blank or tab, which would otherwise end the value.
+// blank or tab, which would end the value, another control character, which
+// would end it for the search tokenizer, or a parenthesis, which would make
+// that tokenizer swallow the pairs after it.
 std::string Bare(const char *text) {
     std::string s = Quotable(text);
-    if (s.find_first_of(" \t") != std::string::npos) return "\"" + s + "\"";
+    for (char c : s)
+        if (static_cast<unsigned char>(c) <= ' ' || c == '(' || c == ')') return "\"" + s + "\"";
     return s;
 }
 

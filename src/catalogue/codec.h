@@ -9,8 +9,9 @@
 //
 // Text values: a double quote cannot stand inside a quoted value, so the
 // writers store every '"' of a text field as '\''; an unquoted field whose
-// text holds a blank or tab is written quoted (the pair reader accepts quotes
-// on any value). Values may be longer than the 399 characters of the classic
+// text holds a blank, a control character or a parenthesis is written quoted
+// (the pair reader accepts quotes on any value, and the search tokenizer then
+// reads it whole and keeps the pairs after it apart). Values may be longer than the 399 characters of the classic
 // format (a 300-character geoid file name alone nearly fills it): the readers
 // take up to kCatalogueValueSize - 1 characters, more than any writer can
 // produce, and a writer refuses (with a message) a value that would not fit.

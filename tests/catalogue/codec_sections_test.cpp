@@ -3,9 +3,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 #include "catalogue/codec.h"
 #include "catalogue/records.h"
@@ -541,5 +545,141 @@ Odd=Name:"odd" Datum:NGO1948 Projection:1 RefLongitude:east Scale:x ShiftE:12abc
     EXPECT_EQ(cs->ShiftE, 12.0); // the longest numeric prefix counts
     EXPECT_EQ(cs->EPSG, 0);
     EXPECT_EQ(cs->Standard, 0);
+    EXPECT_EQ(TakeMessages(), "");
+}
+
+namespace {
+
+// Text of random bytes, weighted towards the characters the pair grammar and
+// the search tokenizer treat specially.
+std::string RandomText(std::mt19937 &rng, size_t maxLength) {
+    static const std::string special = " \t\"\\:()=;#'\r\n";
+    std::uniform_int_distribution<size_t> length(0, maxLength);
+    std::uniform_int_distribution<int> pick(0, 3);
+    std::uniform_int_distribution<size_t> specialAt(0, special.size() - 1);
+    std::uniform_int_distribution<int> byte(1, 255);
+    std::string s(length(rng), 'x');
+    for (char &c : s) c = pick(rng) == 0 ? special[specialAt(rng)] : static_cast<char>(byte(rng));
+    return s;
+}
+
+// What the catalogue keeps of a text: '"' as '\'', line breaks as blanks.
+std::string Stored(const char *text) {
+    std::string s = text;
+    for (char &c : s)
+        if (c == '"') c = '\'';
+        else if (c == '\r' || c == '\n') c = ' ';
+    return s;
+}
+
+} // namespace
+
+// Whatever the texts hold, a written horizontal or vertical system reads back
+// with every text intact, writes again to the same value, and is found by the
+// searches through the lenient tokenizer.
+TEST_F(CatalogueTest, RandomRecordsSurviveWriteReadWriteAndSearch) {
+    std::mt19937 rng(20240611);
+    std::uniform_real_distribution<double> angle(-3.2, 3.2);
+    std::uniform_real_distribution<double> length(-1e7, 1e7);
+    constexpr int kRecords = 150;
+    std::vector<ZEL_COSYS> written(kRecords);
+    std::vector<ZEL_COSYS_VER> writtenVer(kRecords);
+    IniFile *ini = OpenCatalogueForWrite();
+    for (int i = 0; i < kRecords; ++i) {
+        ZEL_COSYS &cs = written[i];
+        ResetCoSys(&cs);
+        CopyField(cs.Id, ("R" + std::to_string(i)).c_str());
+        CopyField(cs.Name, RandomText(rng, 70).c_str());
+        CopyField(cs.Datum.Id, RandomText(rng, 20).c_str());
+        CopyField(cs.Projection.Id, RandomText(rng, 20).c_str());
+        CopyField(cs.SheetSystem, RandomText(rng, 60).c_str());
+        CopyField(cs.Skt.DllName, RandomText(rng, 50).c_str());
+        CopyField(cs.Skt.GeoideFilename, RandomText(rng, 300).c_str());
+        CopyField(cs.NationalId, RandomText(rng, 60).c_str());
+        CopyField(cs.UserCoordSystem, RandomText(rng, 19).c_str());
+        cs.RefLongitude = angle(rng);
+        cs.RefLatitude = angle(rng);
+        cs.ShiftE = length(rng);
+        cs.ShiftN = length(rng);
+        cs.Scale = length(rng);
+        cs.DefaultGeoideH = length(rng);
+        cs.EPSG = 700000 + i;
+        ASSERT_TRUE(WriteCoordSystem(&cs, ini));
+
+        ZEL_COSYS_VER &v = writtenVer[i];
+        ResetCoSysVer(&v);
+        CopyField(v.Id, ("V" + std::to_string(i)).c_str());
+        CopyField(v.Name, RandomText(rng, 70).c_str());
+        CopyField(v.NationalId, RandomText(rng, 60).c_str());
+        CopyField(v.VerDatum, RandomText(rng, 60).c_str());
+        v.EPSG = 800000 + i;
+        v.GeoideHCalcMethod = 2;
+        CopyField(v.Geoide.Id, RandomText(rng, 20).c_str());
+        ASSERT_TRUE(WriteCoordSystemVer(&v, ini));
+    }
+    ASSERT_TRUE(IniClose(ini));
+
+    ini = OpenCatalogueForRead();
+    for (int i = 0; i < kRecords; ++i) {
+        const ZEL_COSYS &cs = written[i];
+        ZEL_COSYS back;
+        std::memset(&back, 0, sizeof back);
+        ResetCoSys(&back);
+        CopyField(back.Id, cs.Id);
+        ASSERT_TRUE(ReadCoordSystem(&back, ini)) << Value(ini, "CoordSystem", cs.Id);
+        EXPECT_EQ(back.Name, Stored(cs.Name));
+        EXPECT_EQ(back.Datum.Id, Stored(cs.Datum.Id));
+        EXPECT_EQ(back.Projection.Id, Stored(cs.Projection.Id));
+        EXPECT_EQ(back.SheetSystem, Stored(cs.SheetSystem));
+        if (cs.Skt.DllName[0]) {
+            EXPECT_EQ(back.Skt.DllName, Stored(cs.Skt.DllName));
+            EXPECT_EQ(back.Skt.GeoideFilename, Stored(cs.Skt.GeoideFilename));
+        }
+        EXPECT_EQ(back.NationalId, Stored(cs.NationalId));
+        EXPECT_EQ(back.UserCoordSystem, cs.UserCoordSystem[0] ? Stored(cs.UserCoordSystem) : "DEFAULT");
+        EXPECT_NEAR(back.RefLongitude, cs.RefLongitude, 1e-10);
+        EXPECT_NEAR(back.ShiftE, cs.ShiftE, 1e-6);
+        // the reader names the default user system when the entry names none
+        std::string again = Value(ini, "CoordSystem", cs.Id);
+        if (!cs.UserCoordSystem[0]) again += " UserCoordSystem:DEFAULT";
+        EXPECT_EQ(CoordSystemValue(&back), again);
+        ReleaseCoSysObjects(&back);
+
+        const ZEL_COSYS_VER &v = writtenVer[i];
+        ZEL_COSYS_VER backVer;
+        ResetCoSysVer(&backVer);
+        CopyField(backVer.Id, v.Id);
+        ASSERT_TRUE(ReadCoordSystemVer(&backVer, ini)) << Value(ini, "CoordSystemVer", v.Id);
+        EXPECT_EQ(backVer.Name, Stored(v.Name));
+        EXPECT_EQ(backVer.NationalId, Stored(v.NationalId));
+        EXPECT_EQ(backVer.VerDatum, Stored(v.VerDatum));
+        EXPECT_EQ(backVer.Geoide.Id, Stored(v.Geoide.Id));
+        EXPECT_EQ(backVer.GeoideHCalcMethod, 2);
+        EXPECT_EQ(CoordSystemVerValue(&backVer), Value(ini, "CoordSystemVer", v.Id));
+    }
+    IniClose(ini);
+    for (int i = 0; i < kRecords; ++i) {
+        char id[32];
+        ASSERT_TRUE(boCoSysFindIdByEPSGId(std::to_string(700000 + i).c_str(), id, sizeof id)) << i;
+        EXPECT_STREQ(id, written[i].Id);
+        // national codes need not be unique: the first entry holding it (the
+        // search reduces \\ and \" in what it reads, so texts with a
+        // backslash are left out)
+        const std::string national = Stored(written[i].NationalId);
+        if (national.find('\\') == std::string::npos) {
+            ASSERT_TRUE(boCoSysFindIdByNationalId(national.c_str(), id, sizeof id)) << i;
+            ZEL_COSYS found{};
+            ResetCoSys(&found);
+            CopyField(found.Id, id);
+            IniFile *cat = OpenCatalogueForRead();
+            ASSERT_TRUE(ReadCoordSystem(&found, cat)) << id;
+            IniClose(cat);
+            EXPECT_EQ(strcasecmp(found.NationalId, national.c_str()), 0) << i << " found " << id;
+            ReleaseCoSysObjects(&found);
+        }
+        ASSERT_TRUE(boCoSysVerFindIdByEPSGId(std::to_string(800000 + i).c_str(), id, sizeof id)) << i;
+        EXPECT_STREQ(id, writtenVer[i].Id);
+    }
+    for (ZEL_COSYS &cs : written) ReleaseCoSysObjects(&cs);
     EXPECT_EQ(TakeMessages(), "");
 }
