@@ -91,7 +91,9 @@ TEST(TransEngine, ExternalTypesAfterAFailedSetUp) {
         EXPECT_EQ(p.x, 4);
         EXPECT_EQ(p.y, 5);
         EXPECT_EQ(p.h, 6);
-        if (kind == kKindGtrans) EXPECT_EQ(p.status, -1); // Gtrans has no status to give
+        if (kind == kKindGtrans) {
+            EXPECT_EQ(p.status, -1); // Gtrans has no status to give
+        }
         EXPECT_STREQ(sTransGetLastError(), "before");
         EXPECT_TRUE(f.ui.messages.empty());
         EXPECT_STREQ(sTransGetStatistics(t.get()),
