@@ -115,12 +115,15 @@ bool SameFile(const struct stat &a, const struct stat &b) {
 }
 
 // Read handle kept between the steps of an enumeration. It holds no open file,
-// only the service's parsed copy, and is used only while the catalogue a fresh
-// open would choose is the same unchanged file: one stat per step instead of a
-// full open, which keeps a walk over thousands of entries fast.
+// only the service's parsed copy, and serves a step only while a fresh open
+// would read the same unchanged file: one stat per step instead of a full open
+// keeps a walk over thousands of entries fast. The Data file is checked at
+// every step; the Sys file, which the library never writes, while no Data
+// file exists.
 struct EnumSnapshot {
     IniFile *ini = nullptr;
-    std::string path;
+    std::string sysFolder, dataFolder;
+    bool fromData = false;
     struct stat st {};
 };
 EnumSnapshot gEnumSnapshot;
@@ -128,20 +131,29 @@ EnumSnapshot gEnumSnapshot;
 void DropEnumSnapshot() {
     IniClose(gEnumSnapshot.ini);
     gEnumSnapshot.ini = nullptr;
-    gEnumSnapshot.path.clear();
+}
+
+bool SnapshotStillValid() {
+    const EnumSnapshot &snap = gEnumSnapshot;
+    if (!snap.ini || snap.sysFolder != SysFolder() || snap.dataFolder != DataFolder()) return false;
+    struct stat st {};
+    const bool dataExists = stat(JoinPath(DataFolder(), "cosys.ini"), &st) == 0 && S_ISREG(st.st_mode);
+    return snap.fromData ? dataExists && SameFile(st, snap.st) : !dataExists;
 }
 
 IniFile *EnumCatalogue(bool fresh) {
+    if (!fresh && SnapshotStillValid()) return gEnumSnapshot.ini;
+    DropEnumSnapshot();
     struct stat st {};
     std::string path = CatalogueForRead(&st);
-    if (!fresh && gEnumSnapshot.ini && path == gEnumSnapshot.path && SameFile(st, gEnumSnapshot.st))
-        return gEnumSnapshot.ini;
-    DropEnumSnapshot();
     if (path.empty()) return nullptr;
-    gEnumSnapshot.ini = IniOpen(path.c_str(), kIniRead);
-    gEnumSnapshot.path = path;
-    gEnumSnapshot.st = st;
-    return gEnumSnapshot.ini;
+    EnumSnapshot &snap = gEnumSnapshot;
+    snap.ini = IniOpen(path.c_str(), kIniRead);
+    snap.sysFolder = SysFolder();
+    snap.dataFolder = DataFolder();
+    snap.fromData = path == JoinPath(DataFolder(), "cosys.ini");
+    snap.st = st;
+    return snap.ini;
 }
 
 // One step of an enumeration: entry `index` of the section.
