@@ -443,8 +443,8 @@ KV9_API double dCoSysLatitude(ZEL_COSYS *cs, double reducedNorthing);
 /* Radii of curvature in the meridian and in the prime vertical, metres. */
 KV9_API double dCoSysMeridianCurvRadius(ZEL_COSYS *cs, double latitude);
 KV9_API double dCoSysNormalCurvRadius(ZEL_COSYS *cs, double latitude);
-/* Writes ShiftE, ShiftN and 0.0. */
-KV9_API void vCoSysGetShiftXYZ(ZEL_COSYS *cs, double *e, double *n, double *z);
+/* vCoSysGetShiftXYZ (ShiftE, ShiftN and 0.0) is declared with the catalogue
+ * accessors above. */
 
 /* User coordinate system conversions. "Math" is x east, y north, z height,
  * directions counter-clockwise from east in (-pi, pi], vertical directions

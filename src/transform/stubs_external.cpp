@@ -1,11 +1,9 @@
-// Stand-ins for the external engines until their own files provide them.
-//
-// They are weak definitions: the engines' strong definitions replace them in
-// the shared library, and because this file sorts after the engines' files in
-// the static core (skt_*, gtrans_*, proj_* < stubs_*), the linker pulls the
-// engines' members first there too. Each stand-in fails the point cleanly:
-// the set-up fails once with a reason in the last error and the record is
-// marked so that later points fail silently, as after any failed set-up.
+// Stand-ins for the SKT and Gtrans engines until their own files provide
+// them; an engine's file replaces its two functions here (plain definitions,
+// so that a forgotten stand-in is a link error rather than a silent choice).
+// Each stand-in fails the point cleanly: the set-up fails once with a reason
+// in the last error and the record is marked so that later points fail
+// silently, as after any failed set-up.
 #include "transform/engine.h"
 #include "transform/trans.h"
 
@@ -20,17 +18,12 @@ bool Unavailable(ZEL_TRANS *t, const char *what) {
 
 } // namespace
 
-__attribute__((weak)) bool SktEngineTransform(ZEL_TRANS *t, double *, double *, double *, double *) {
+bool SktEngineTransform(ZEL_TRANS *t, double *, double *, double *, double *) {
     return Unavailable(t, "Statens Kartverk");
 }
-__attribute__((weak)) void ReleaseSktTrans(ZEL_TRANS *) {}
+void ReleaseSktTrans(ZEL_TRANS *) {}
 
-__attribute__((weak)) bool GtransEngineTransform(ZEL_TRANS *t, double *, double *, double *) {
+bool GtransEngineTransform(ZEL_TRANS *t, double *, double *, double *) {
     return Unavailable(t, "Gtrans");
 }
-__attribute__((weak)) void ReleaseGtransTrans(ZEL_TRANS *) {}
-
-__attribute__((weak)) bool ProjEngineTransform(ZEL_TRANS *t, double *, double *, double *) {
-    return Unavailable(t, "PROJ");
-}
-__attribute__((weak)) void ReleaseProjTrans(ZEL_TRANS *) {}
+void ReleaseGtransTrans(ZEL_TRANS *) {}
