@@ -18,13 +18,6 @@ const char *const kConvergenceUsage = "convergence ID E N        meridian conver
 
 using geodesy::kRadToDeg;
 
-// The whole text as a finite number, read with a decimal point whatever the locale.
-bool ParseNumber(const std::string &text, double &value) {
-    const char *first = text.data(), *last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end == last && std::isfinite(value);
-}
 
 bool ParseNumbers(const std::vector<std::string> &args, size_t from, size_t count, double *out) {
     for (size_t i = 0; i < count; ++i)
@@ -35,28 +28,6 @@ bool ParseNumbers(const std::vector<std::string> &args, size_t from, size_t coun
     return true;
 }
 
-// The system read from the catalogue, closed on destruction.
-class System {
-public:
-    explicit System(const std::string &id) : cs_(CoSysCreate()) {
-        if (!cs_) return;
-        vCoSysSetID(cs_, id.c_str());
-        if (!CoSysRead(cs_)) {
-            CoSysClose(cs_);
-            cs_ = nullptr;
-            std::fprintf(stderr, "cosys: no horizontal system '%s'\n", id.c_str());
-        }
-    }
-    ~System() {
-        if (cs_) CoSysClose(cs_);
-    }
-    System(const System &) = delete;
-    System &operator=(const System &) = delete;
-    ZEL_COSYS *get() const { return cs_; }
-
-private:
-    ZEL_COSYS *cs_;
-};
 
 const char *UnitName(int angle) {
     switch (angle) {
@@ -79,7 +50,7 @@ int ToGeo(CliContext &ctx) {
     if (ctx.args.size() != 3) return UsageError(kToGeoUsage);
     double en[2];
     if (!ParseNumbers(ctx.args, 1, 2, en)) return 2;
-    System sys(ctx.args[0]);
+    CatalogueSystem sys(ctx.args[0]);
     if (!sys.get()) return 1;
     const int type = sys.get()->Projection.Type;
     if (type != 1 && type != 2 && type != 3 && type != 11 && type != 12) {
@@ -98,7 +69,7 @@ int FromGeo(CliContext &ctx) {
     if (ctx.args.size() != 3 && ctx.args.size() != 4) return UsageError(kFromGeoUsage);
     double v[3] = {0, 0, 0};
     if (!ParseNumbers(ctx.args, 1, ctx.args.size() - 1, v)) return 2;
-    System sys(ctx.args[0]);
+    CatalogueSystem sys(ctx.args[0]);
     if (!sys.get()) return 1;
     if (ctx.args.size() == 4) {
         ZEL_XYZ g{};
@@ -124,7 +95,7 @@ int Convergence(CliContext &ctx) {
     if (ctx.args.size() != 3) return UsageError(kConvergenceUsage);
     double en[2];
     if (!ParseNumbers(ctx.args, 1, 2, en)) return 2;
-    System sys(ctx.args[0]);
+    CatalogueSystem sys(ctx.args[0]);
     if (!sys.get()) return 1;
     const ZEL_XY p{en[0], en[1]};
     const double gamma = dCoSysMeridianConvergence(sys.get(), &p);

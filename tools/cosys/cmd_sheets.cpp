@@ -13,13 +13,6 @@ const char *const kNameUsage = "sheet name ID SCALE E N   sheet at scale 1:N (or
 const char *const kLimitsUsage = "sheet limits ID NAME      extent of a named sheet: MinE MinN MaxE MaxN";
 const char *const kExtentUsage = "sheet extent ID           extent of the system's whole sheet system";
 
-// The whole text as a finite number, read with a decimal point whatever the locale.
-bool ParseNumber(const std::string &text, double &value) {
-    const char *first = text.data(), *last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end == last && std::isfinite(value);
-}
 
 // "1:5000" or a ratio ("0.0002"; "1" asks for the NGO cell number).
 bool ParseScale(const std::string &text, double &scale) {
@@ -32,28 +25,6 @@ bool ParseScale(const std::string &text, double &scale) {
     return true;
 }
 
-// The system with its sheet definition, closed on destruction.
-class System {
-public:
-    explicit System(const std::string &id) : cs_(CoSysCreate()) {
-        if (!cs_) return;
-        vCoSysSetID(cs_, id.c_str());
-        if (!CoSysRead(cs_)) {
-            CoSysClose(cs_);
-            cs_ = nullptr;
-            std::fprintf(stderr, "cosys: no horizontal system '%s'\n", id.c_str());
-        }
-    }
-    ~System() {
-        if (cs_) CoSysClose(cs_);
-    }
-    System(const System &) = delete;
-    System &operator=(const System &) = delete;
-    ZEL_COSYS *get() const { return cs_; }
-
-private:
-    ZEL_COSYS *cs_;
-};
 
 // Coordinates with up to three decimals, trailing zeros trimmed.
 std::string Metres(double v) {
@@ -82,7 +53,7 @@ int Name(CliContext &ctx) {
         std::fprintf(stderr, "cosys: '%s %s' are no coordinates\n", ctx.args[2].c_str(), ctx.args[3].c_str());
         return 2;
     }
-    System sys(ctx.args[0]);
+    CatalogueSystem sys(ctx.args[0]);
     if (!sys.get()) return 1;
     char name[64] = "";
     if (!boCoSysGetSheetName(sys.get(), scale, e, n, name, sizeof name)) {
@@ -96,7 +67,7 @@ int Name(CliContext &ctx) {
 
 int Limits(CliContext &ctx) {
     if (ctx.args.size() != 2) return UsageError(kLimitsUsage);
-    System sys(ctx.args[0]);
+    CatalogueSystem sys(ctx.args[0]);
     if (!sys.get()) return 1;
     ZEL_BOX box;
     if (!boCoSysGetSheetLimits(sys.get(), ctx.args[1].c_str(), &box)) {
@@ -110,7 +81,7 @@ int Limits(CliContext &ctx) {
 
 int Extent(CliContext &ctx) {
     if (ctx.args.size() != 1) return UsageError(kExtentUsage);
-    System sys(ctx.args[0]);
+    CatalogueSystem sys(ctx.args[0]);
     if (!sys.get()) return 1;
     ZEL_BOX box;
     if (!boCoSysGetLimits(sys.get(), &box)) {

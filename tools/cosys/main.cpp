@@ -1,3 +1,5 @@
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +71,27 @@ bool TakeOption(std::vector<std::string> &args, const std::string &flag, std::st
             return true;
         }
     return false;
+}
+
+bool ParseNumber(const std::string &text, double &value) {
+    const char *first = text.data(), *last = text.data() + text.size();
+    if (first != last && *first == '+') ++first;
+    auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last && std::isfinite(value);
+}
+
+CatalogueSystem::CatalogueSystem(const std::string &id) : cs_(CoSysCreate()) {
+    if (!cs_) return;
+    vCoSysSetID(cs_, id.c_str());
+    if (!CoSysRead(cs_)) {
+        CoSysClose(cs_);
+        cs_ = nullptr;
+        std::fprintf(stderr, "cosys: no horizontal system '%s'\n", id.c_str());
+    }
+}
+
+CatalogueSystem::~CatalogueSystem() {
+    if (cs_) CoSysClose(cs_);
 }
 
 int UsageError(const char *usage) {
