@@ -101,12 +101,7 @@ void LogPrint(const char *format, ...) {
         }
         va_list args;
         va_start(args, format);
-        va_list copy;
-        va_copy(copy, args);
-        int n = std::vsnprintf(nullptr, 0, format, copy);
-        va_end(copy);
-        std::string message(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-        if (n > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+        std::string message = FormatV(format, args);
         va_end(args);
 
         std::string line = DateStamp() + ": ";

@@ -1,44 +1,14 @@
 // The cosys commands to-geo, from-geo and convergence on the delivered catalogue.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
-#include "test_support.h"
+#include "cosys_cli.h"
 
 namespace {
 
-struct CliResult {
-    int status;
-    std::string out;
-};
-
-class CosysGeodesyCli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        program_ = std::string(KV9_BINARY_DIR) + "/tools/cosys/cosys";
-        if (access(program_.c_str(), X_OK) != 0) GTEST_SKIP() << "cosys is not built";
-    }
-
-    CliResult Cosys(const std::string &args) {
-        std::string cmd = "'" + program_ + "' --sys '" + DeliveredSysFolder() + "' --data '" + dir_.path() + "' " +
-                          args + " 2>/dev/null";
-        CliResult r{-1, ""};
-        FILE *p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
-    }
-
-    std::string program_;
-    TempDir dir_;
-};
+class CosysGeodesyCli : public CosysCli {};
 
 TEST_F(CosysGeodesyCli, Commands) {
     struct {

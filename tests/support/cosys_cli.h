@@ -1,0 +1,44 @@
+// Runs the built cosys program on the delivered catalogue with a fresh Data
+// folder. Tests derive a fixture of their own from CosysCli.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "test_support.h"
+
+struct CliResult {
+    int status;
+    std::string out, err;
+};
+
+class CosysCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program_ = std::string(KV9_BINARY_DIR) + "/tools/cosys/cosys";
+        if (access(program_.c_str(), X_OK) != 0) GTEST_SKIP() << "cosys is not built";
+    }
+
+    // args are passed through the shell as given (quote them there).
+    CliResult Cosys(const std::string &args) {
+        std::string errFile = dir_ / "stderr.txt";
+        std::string cmd = "'" + program_ + "' --sys '" + DeliveredSysFolder() + "' --data '" + dir_.path() + "' " +
+                          args + " 2>'" + errFile + "'";
+        CliResult r{-1, "", ""};
+        FILE *p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+        int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.err = ReadFile(errFile);
+        return r;
+    }
+
+    std::string program_;
+    TempDir dir_;
+};
