@@ -128,7 +128,8 @@ int ShowHorizontal(const std::string &id) {
     Field("Sheet system", cs->SheetSystem);
     Field("Zone", cs->Zone);
     Field("Default geoid height", cs->DefaultGeoideH, " m");
-    Field("Refraction coefficient", static_cast<double>(cs->RefractionCoeff));
+    // a float: seven significant digits are all it holds
+    std::printf("  %-22s %.7g\n", "Refraction coefficient", static_cast<double>(cs->RefractionCoeff));
     if (cs->MeanZValid)
         Field("Mean height", cs->MeanZ, " m");
     else
