@@ -77,9 +77,10 @@ for n, (r, lon) in enumerate(zip(roman, ngo_meridians), start=1):
 for zone in range(31, 38):
     systems.append((f'EUR89 {zone}', coord_system(f'EUREF89 UTM zone {zone}', 'EUREF89', 1, 6 * zone - 183, 0.0,
                                                   500000, 0, 0.9996, 'NUTM', 25800 + zone, zone - 10)))
+# The NTM zones carry the 25 km index grid defined in cosyssht.ini.
 for zone in range(5, 31):
     systems.append((f'NTM{zone:02d}', coord_system(f'EUREF89 NTM zone {zone}', 'EUREF89', 1, zone + 0.5, 58.0,
-                                                   100000, 1000000, 1.0, '', 5100 + zone, 200 + zone)))
+                                                   100000, 1000000, 1.0, 'NTM25', 5100 + zone, 200 + zone)))
 # S-JTSK / Krovak (EPSG:5513): westing and southing; the projection's own
 # constants fix the cone, the catalogue carries the pseudo standard parallel's
 # scale and the centre for reference.

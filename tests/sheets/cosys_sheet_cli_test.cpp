@@ -27,7 +27,10 @@ TEST_F(CosysSheetCli, Commands) {
         {"sheet extent 'NGO I'", 0, "-83200 -600 96000 2400000\n"},
         // failures: no such system, no sheet system, point outside, not a sheet
         {"sheet name NOSUCH 1:1000 0 0", 1, ""},
-        {"sheet extent NTM25", 1, ""},
+        // the NTM zones carry the 25 km index grid of cosyssht.ini
+        {"sheet extent NTM25", 0, "0 900000 250000 2400000\n"},
+        {"sheet name NTM10 1:50000 100000 1200000", 0, "E12-01\n"},
+        {"sheet extent 'S-JTSK Krovak'", 1, ""},
         {"sheet name 'NGO I' 1:1000 200000 0", 1, ""},
         {"sheet limits 'NGO I' CI003", 1, ""},
         // usage errors: arguments missing, scale or coordinates unreadable
