@@ -523,8 +523,9 @@ KV9_API double dCorrectionVerDirForMapProj(ZEL_COSYS *cs, float refraction, cons
  * the reason shown to the user. */
 
 /* By ver->GeoideHCalcMethod: 1 through PROJ (WGS 84 to the vertical system's
- * EPSG code; the PROJ objects are created once and kept in cs, and an
- * operation without a real geoid model is refused with a message), 2 through
+ * EPSG code; the PROJ objects are created once and kept in cs, whatever
+ * vertical system later calls pass; an operation without a real geoid model
+ * is refused: a message when it is made, 0 for every point), 2 through
  * ver->Geoide; other methods give 0. */
 KV9_API int boCoSysVerGeoideCalculateHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, const char *pointId, double easting,
                                             double northing, double *n);

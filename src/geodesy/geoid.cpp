@@ -111,19 +111,20 @@ int ProjGeoidHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, double e, double n, doubl
     if (!cs->ProjGeoidTrans) {
         std::string target = "EPSG:" + std::to_string(ver->EPSG);
         PJ *op = proj_create_crs_to_crs(ctx, "EPSG:4326", target.c_str(), nullptr);
+        cs->ProjGeoidTrans = op;
         // Without the geoid grid PROJ falls back to a ballpark operation that
         // leaves the height unchanged: N would come out as 0 without any sign
-        // of failure. That is refused, and the next call tries again.
+        // of failure. Such an operation is kept like any other (making it
+        // again would cost PROJ a database search per point) but refused:
+        // shown once here, and every later point with this record fails.
         if (op && proj_coordoperation_has_ballpark_transformation(ctx, op)) {
-            proj_destroy(op);
             ReportErrorF(kProjNoGeoidModelMessage, ver->EPSG);
             return 0;
         }
-        cs->ProjGeoidTrans = op;
     }
-    if (!cs->ProjGeoidTrans) return 0;
-    PJ_COORD c = proj_trans(static_cast<PJ *>(cs->ProjGeoidTrans), PJ_INV,
-                            proj_coord(lat * 180.0 / kPi, lon * 180.0 / kPi, 0, 0));
+    PJ *op = static_cast<PJ *>(cs->ProjGeoidTrans);
+    if (!op || proj_coordoperation_has_ballpark_transformation(ctx, op)) return 0;
+    PJ_COORD c = proj_trans(op, PJ_INV, proj_coord(lat * 180.0 / kPi, lon * 180.0 / kPi, 0, 0));
     if (std::isnan(c.xyz.z) || std::isinf(c.xyz.z)) return 0;
     *out = c.xyz.z;
     return 1;

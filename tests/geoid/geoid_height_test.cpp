@@ -192,22 +192,37 @@ TEST_F(GeoidHeight, ProjWayKeepsItsObjectsInTheHorizontalSystem) {
 }
 
 TEST_F(GeoidHeight, ProjWayRefusesGuessesAndUnknownCodes) {
+    // An unknown code gives no operation and no message; the next call tries again.
+    ZEL_COSYS_VER unknown = ProjVertical(999999);
+    double n = -7;
+    EXPECT_EQ(boCoSysVerGeoideCalculateHeight(&unknown, utm32.get(), "P", 597423, 6643162, &n), 0);
+    EXPECT_EQ(utm32->ProjGeoidTrans, nullptr);
+    EXPECT_TRUE(ui.messages.empty()) << ui.Texts();
     // NN2000's grid is not installed: PROJ's ballpark answer would be N = 0.
     ZEL_COSYS_VER nn2000 = ProjVertical(5941);
-    double n = -7;
     EXPECT_EQ(boCoSysVerGeoideCalculateHeight(&nn2000, utm32.get(), "P", 597423, 6643162, &n), 0);
     EXPECT_EQ(n, -7);
-    EXPECT_EQ(utm32->ProjGeoidTrans, nullptr);
     ASSERT_EQ(ui.messages.size(), 1u);
     char expected[256];
     std::snprintf(expected, sizeof expected, kProjNoGeoidModelMessage, 5941);
     EXPECT_EQ(ui.messages[0].text, expected);
-    // An unknown code gives no operation and no message; the next call tries again.
-    ZEL_COSYS_VER unknown = ProjVertical(999999);
-    EXPECT_EQ(boCoSysVerGeoideCalculateHeight(&unknown, utm32.get(), "P", 597423, 6643162, &n), 0);
-    EXPECT_EQ(ui.messages.size(), 1u);
+    // The refused operation stays in the record (released with it): later
+    // points neither ask PROJ again (a database search each) nor repeat the
+    // message, and the record keeps its operation whatever system is passed.
+    void *kept = utm32->ProjGeoidTrans;
+    EXPECT_NE(kept, nullptr);
     ZEL_COSYS_VER egm96 = ProjVertical(5773);
-    EXPECT_EQ(boCoSysVerGeoideCalculateHeight(&egm96, utm32.get(), "P", 597423, 6643162, &n), 1);
+    for (ZEL_COSYS_VER *v : {&nn2000, &egm96}) {
+        EXPECT_EQ(boCoSysVerGeoideCalculateHeight(v, utm32.get(), "P", 597423, 6643162, &n), 0);
+        EXPECT_EQ(n, -7);
+    }
+    EXPECT_EQ(utm32->ProjGeoidTrans, kept);
+    EXPECT_EQ(ui.messages.size(), 1u) << ui.Texts();
+    // A fresh record makes a new operation.
+    std::unique_ptr<ZEL_COSYS, CoSysFree> other(CoSysCreate());
+    vCoSysSetID(other.get(), "EUR89 32");
+    ASSERT_EQ(CoSysRead(other.get()), 1);
+    EXPECT_EQ(boCoSysVerGeoideCalculateHeight(&egm96, other.get(), "P", 597423, 6643162, &n), 1);
 }
 
 TEST_F(GeoidHeight, MethodsAndTypesWithoutComputation) {
