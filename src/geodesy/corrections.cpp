@@ -26,17 +26,10 @@ Line MakeLine(const ZEL_COSYS *cs, const ZEL_XY &p1, const ZEL_XY &p2) {
     return l;
 }
 
-// Krovak: latitude S on the oblique sphere for a cone radius ρ (as in the
-// inverse projection).
-double KrovakS(double k, double rho) {
-    const double t = std::pow(k * kKrovakR / (std::tan(kKrovakS0) * rho), 1.0 / std::sin(kKrovakS0));
-    return 2.0 * std::atan(std::tan(kKrovakHalfS0Quarter) * t) - kHalfPi;
-}
-
 // Krovak point scale minus k at reduced grid offsets (x, y).
 double KrovakScaleExcess(double k, double x, double y) {
     const double rho = std::sqrt(x * x + y * y);
-    const double S = KrovakS(k, rho);
+    const double S = KrovakConeLatitude(k, rho);
     return std::sin(kKrovakS0) * rho / (std::cos(S) * kKrovakR) - k;
 }
 
@@ -112,14 +105,8 @@ double MeridianConvergence(const ZEL_COSYS *cs, const ZEL_XY &point) {
                std::cos(phi0) * std::cos(phi0) * l * l * l * (phi - phi0) * std::sin(phi0) / 12.0;
     case kTypeKrovak: {
         // From the grid point as stored (westing, southing).
-        const double x = point.x, y = point.y;
-        const double rho = std::sqrt(x * x + y * y);
-        const double D = std::atan(x / y);
-        const double eps = D / std::sin(kKrovakS0);
-        const double S = KrovakS(cs->Scale, rho);
-        const double U = std::asin(std::sin(S) * std::cos(kKrovakAlpha) -
-                                   std::cos(eps) * std::cos(S) * std::sin(kKrovakAlpha));
-        return std::asin(std::sin(eps) * std::sin(kKrovakAlpha) / std::cos(U)) - D;
+        const KrovakSpherePoint q = KrovakToSphere(cs->Scale, point.x, point.y);
+        return std::asin(std::sin(q.eps) * std::sin(kKrovakAlpha) / std::cos(q.U)) - q.D;
     }
     case kTypeEov: {
         const double k = cs->Scale;
@@ -226,8 +213,8 @@ double HorizontalDirectionCorrection(const ZEL_COSYS *cs, const ZEL_XY &p1, cons
         const double sinS0 = std::sin(kKrovakS0);
         const double rho1 = std::sqrt(l.x1 * l.x1 + l.y1 * l.y1), rho2 = std::sqrt(l.x2 * l.x2 + l.y2 * l.y2);
         const double D1 = std::atan(l.x1 / l.y1), D2 = std::atan(l.x2 / l.y2);
-        const double c1 = (1.0 - std::sin(KrovakS(k, rho1)) / sinS0) / 6.0;
-        const double c2 = (1.0 - std::sin(KrovakS(k, rho2)) / sinS0) / 6.0;
+        const double c1 = (1.0 - std::sin(KrovakConeLatitude(k, rho1)) / sinS0) / 6.0;
+        const double c2 = (1.0 - std::sin(KrovakConeLatitude(k, rho2)) / sinS0) / 6.0;
         const double xm = (p1.x + p2.x) / 2.0 - cs->ShiftE, ym = (p1.y + p2.y) / 2.0 - cs->ShiftN;
         const double rhom = std::sqrt(xm * xm + ym * ym), Dm = std::atan(xm / ym);
         const double A12 = DirectionBetween(p1, p2);

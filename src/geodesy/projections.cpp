@@ -147,22 +147,11 @@ void StereographicInverse(const ZEL_COSYS *cs, double x, double y, double *lat, 
     if (std::fabs(P) > 0.0) *lon = cs->RefLongitude + std::atan(R / P);
 }
 
-// Reduced S-JTSK cone radius to the latitude S on the oblique sphere.
-double KrovakConeLatitude(double k, double rho) {
-    const double sinS0 = std::sin(kKrovakS0);
-    const double t = std::pow(k * kKrovakR / (std::tan(kKrovakS0) * rho), 1.0 / sinS0);
-    return 2.0 * std::atan(std::tan(kKrovakHalfS0Quarter) * t) - kHalfPi;
-}
-
 // Krovak: cone → oblique sphere → Gauss sphere → ellipsoid by a series in
 // the spherical latitude difference. Longitude from Ferro.
 void KrovakInverse(const ZEL_COSYS *cs, double x, double y, double *lat, double *lon) {
-    const double rho = std::sqrt(x * x + y * y);
-    const double D = std::atan(x / y);
-    const double eps = D / std::sin(kKrovakS0);
-    const double S = KrovakConeLatitude(cs->Scale, rho);
-    const double U = std::asin(std::cos(kKrovakAlpha) * std::sin(S) -
-                               std::sin(kKrovakAlpha) * std::cos(S) * std::cos(eps));
+    const KrovakSpherePoint q = KrovakToSphere(cs->Scale, x, y);
+    const double S = q.S, U = q.U, eps = q.eps;
     const double dV = std::asin(std::cos(S) * std::sin(eps) / std::cos(U));
     const double d = U - kKrovakU0;
     const double d2 = d * d, d3 = d2 * d, d4 = d3 * d, d5 = d4 * d;
@@ -218,6 +207,21 @@ double FootpointLatitude(const ZEL_COSYS *cs, double reducedNorthing) {
     const double sin6 = sin2 * (3.0 - 4.0 * sin2 * sin2);
     return mu + (3.0 * f / 4.0 + 3.0 * f2 / 8.0 + 21.0 * f3 / 256.0) * sin2 +
            (21.0 * f2 / 64.0 + 21.0 * f3 / 64.0) * sin4 + (151.0 * f3 / 768.0) * sin6;
+}
+
+double KrovakConeLatitude(double k, double rho) {
+    const double sinS0 = std::sin(kKrovakS0);
+    const double t = std::pow(k * kKrovakR / (std::tan(kKrovakS0) * rho), 1.0 / sinS0);
+    return 2.0 * std::atan(std::tan(kKrovakHalfS0Quarter) * t) - kHalfPi;
+}
+
+KrovakSpherePoint KrovakToSphere(double k, double x, double y) {
+    KrovakSpherePoint q;
+    q.D = std::atan(x / y);
+    q.eps = q.D / std::sin(kKrovakS0);
+    q.S = KrovakConeLatitude(k, std::sqrt(x * x + y * y));
+    q.U = std::asin(std::cos(kKrovakAlpha) * std::sin(q.S) - std::sin(kKrovakAlpha) * std::cos(q.S) * std::cos(q.eps));
+    return q;
 }
 
 double SystemLatitude(const ZEL_COSYS *cs, double reducedNorthing) {

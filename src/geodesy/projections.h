@@ -28,6 +28,18 @@ double FootpointLatitude(const ZEL_COSYS *cs, double reducedNorthing);
 // dCoSysLatitude: footpoint latitude (type 1), 48°15' (type 11), else RefLatitude.
 double SystemLatitude(const ZEL_COSYS *cs, double reducedNorthing);
 
+// Krovak (S-JTSK): latitude S on the oblique sphere for a cone radius ρ of
+// the grid as stored, with the scale k.
+double KrovakConeLatitude(double k, double rho);
+// A stored S-JTSK grid point (westing x, southing y) on the cone and the
+// oblique sphere: polar angle D = atan(x/y), ε = D / sin S0, latitude S on
+// the oblique sphere and U on the Gauss sphere. Shared by the inverse and
+// the meridian convergence.
+struct KrovakSpherePoint {
+    double D, eps, S, U;
+};
+KrovakSpherePoint KrovakToSphere(double k, double x, double y);
+
 // Grid to latitude/longitude on the system's own ellipsoid; zeros for an
 // unsupported type. Krovak longitudes are counted from Ferro.
 void GridToGeographic(const ZEL_COSYS *cs, double x, double y, double *lat, double *lon);
