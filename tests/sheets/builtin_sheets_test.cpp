@@ -245,6 +245,31 @@ TEST(BuiltinSheets, ZoneLetterAndPrefix) {
     }
 }
 
+// Sheets the namers do name but the limits parsers cannot read: KMS34 rows
+// from northing 380000 ('U', and 'V' on the north edge) and the NGO columns
+// beyond the letters (the outer east and west edges get a blank).
+TEST(BuiltinSheets, NamesThatCannotBeReadBack) {
+    struct {
+        const char *system;
+        double scale, e, n;
+        const char *name;
+    } cases[] = {
+        {"KMS34", 0.00005, -100100, 380000, "U1"},
+        {"KMS34", 0.0001, -100100, 380000, "U103"},
+        {"KMS34", 0.001, -60000.5, 399999.5, "U09033"},
+        {"KMS34", 0.00005, -60000, 400000, "V0"},
+        {"NGO", 0.0001, 96000, 1000, "C 001"},
+        {"NGO", 0.0001, -83200, 1000, "C 001"},
+    };
+    for (auto &c : cases) {
+        SheetCoSys cs(c.system, 3);
+        EXPECT_EQ(cs.Name(c.scale, c.e, c.n), c.name) << c.system << " (" << c.e << ", " << c.n << ")";
+        EXPECT_TRUE(cs.last_ok());
+        ZEL_BOX box;
+        EXPECT_FALSE(boCoSysGetSheetLimits(cs.get(), c.name, &box)) << c.name;
+    }
+}
+
 // Names are cut to size - 1 characters; a buffer of no size is not touched.
 TEST(BuiltinSheets, NamesAreTruncatedToTheSize) {
     struct {
