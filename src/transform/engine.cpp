@@ -107,6 +107,10 @@ void Document(ZEL_TRANS *t) {
     }
 }
 
+// Runs the record's external engine on (x, y, h) in place. status is the
+// caller's output (may be null), written only where the type defines it: by
+// PROJ once its set-up has succeeded, by the SKT point routine as each SKT
+// type says, never by Gtrans; a failed set-up leaves it as it was.
 bool External(ZEL_TRANS *t, double *x, double *y, double *h, double *status) {
     if (!std::isfinite(*x) || !std::isfinite(*y)) {
         SetTransLastError("Trans: the point has no finite coordinates");
@@ -115,9 +119,11 @@ bool External(ZEL_TRANS *t, double *x, double *y, double *h, double *status) {
     switch (t->Kind) {
     case kKindGtrans: return GtransEngineTransform(t, x, y, h);
     case kKindProj:
-    case kKindProjHeight:
-        *status = kNoRemark;
-        return ProjEngineTransform(t, x, y, h);
+    case kKindProjHeight: {
+        bool ok = ProjEngineTransform(t, x, y, h);
+        if (!t->SetupFailed && status) *status = kNoRemark;
+        return ok;
+    }
     case kKindSkt:
     case kKindSktHeight:
     case kKindSktGeoid: return SktEngineTransform(t, x, y, h, status);
@@ -133,16 +139,15 @@ extern "C" {
 
 KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double x, double y, double h, double *outX,
                                    double *outY, double *outH, double *status) {
-    double ox = x, oy = y, oh = h, st = kNoRemark;
+    double ox = x, oy = y, oh = h;
     bool ok = false;
-    bool statusSet = false; // Gtrans leaves the caller's status as it was
     try {
         if (trans && trans->Plane) {
             UxTransform *ux = trans->Plane;
             if (trans->Kind == kKindPlane) {
                 ZEL_XYZ p{x, y, h};
                 ZEL_XYZ q;
-                statusSet = true;
+                if (status) *status = kNoRemark;
                 if (iUxTransformCoords(ux, &p, &q) == 0) {
                     ox = q.x;
                     oy = q.y;
@@ -155,8 +160,7 @@ KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double
                 }
             } else {
                 ++ux->PointsTotal;
-                statusSet = trans->Kind != kKindGtrans;
-                ok = External(trans, &ox, &oy, &oh, &st);
+                ok = External(trans, &ox, &oy, &oh, status);
                 if (!ok) ++ux->PointsFailed;
             }
         } else if (trans) {
@@ -173,7 +177,6 @@ KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double
     if (outX) *outX = ox;
     if (outY) *outY = oy;
     if (outH) *outH = oh;
-    if (status && statusSet) *status = st;
     return ok ? 1 : 0;
 }
 

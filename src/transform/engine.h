@@ -14,8 +14,9 @@
 //    block), and on a failed set-up reports it, sets t->SetupFailed and
 //    returns false;
 //  - transforms (x, y, h) in place in the direction of the record's plane
-//    object (0 FromCoSys to ToCoSys, 1 back), writing *status when it has a
-//    remark (the engine presets 9999.0 where the type defines a status);
+//    object (0 FromCoSys to ToCoSys, 1 back); the SKT hook gets the caller's
+//    status output (may be null) and writes it where its type defines a
+//    status (9999.0 for no remark), leaving it untouched otherwise;
 //  - on failure leaves a reason in the last error (SetTransLastError) unless
 //    the engine stays silent by design, and returns false.
 // The engine counts every point and every failure; hooks count nothing.

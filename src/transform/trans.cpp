@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fmt/format.h>
+#include <strings.h>
 
 #include "catalogue/codec.h"
 #include "catalogue/errors.h"
@@ -194,6 +195,17 @@ void AppendText(std::string &out, const char *key, const char *text) {
     out += ":\"";
     out += Quoted(text);
     out += '"';
+}
+
+// " CalcDate:date", bare as the format has it; quoted only when a bare value
+// would be cut (a blank or control character) or taken for a quoted one (a
+// leading quote), which would lose the pairs after it.
+void AppendCalcDate(std::string &out, const char *date) {
+    bool bare = date[0] != '"';
+    for (const char *c = date; *c && bare; ++c) bare = static_cast<unsigned char>(*c) > ' ';
+    if (!bare) return AppendText(out, "CalcDate", date);
+    out += " CalcDate:";
+    out += date;
 }
 
 void AppendInt(std::string &out, const char *key, int value) { fmt::format_to(std::back_inserter(out), " {}:{}", key, value); }
@@ -404,8 +416,7 @@ std::string TransValue(const ZEL_TRANS *t, bool height) {
         }
         case kUxHelmert: {
             const HelmertParams &h = ux->Helmert;
-            out += " CalcDate:";
-            out += t->CalcDate;
+            AppendCalcDate(out, t->CalcDate);
             AppendNumber(out, "A0", h.A0, 4);
             AppendNumber(out, "A1", h.A1, 13);
             AppendNumber(out, "B0", h.B0, 4);
@@ -414,8 +425,7 @@ std::string TransValue(const ZEL_TRANS *t, bool height) {
         }
         case kUxAffine: {
             const AffineParams &a = ux->Affine;
-            out += " CalcDate:";
-            out += t->CalcDate;
+            AppendCalcDate(out, t->CalcDate);
             AppendNumber(out, "A0", a.A0, 4);
             AppendNumber(out, "A1", a.A1, 13);
             AppendNumber(out, "A2", a.A2, 13);
@@ -523,7 +533,9 @@ int ClearOtherDefaults(IniFile *ini, const ZEL_TRANS *t, bool height) {
     if (!other) return 0;
     int ok = 1;
     for (int more = TransFirst(ini, other, height); more; more = TransNext(ini, other, height)) {
-        if (std::strcmp(other->Id, t->Id) == 0) continue;
+        // The record's own entry, whose name may differ in case (entry names
+        // ignore case).
+        if (strcasecmp(other->Id, t->Id) == 0) continue;
         if (other->Default && std::strcmp(other->FromCoSys, t->FromCoSys) == 0 &&
             std::strcmp(other->ToCoSys, t->ToCoSys) == 0) {
             other->Default = 0;

@@ -91,9 +91,7 @@ TEST(TransEngine, ExternalTypesAfterAFailedSetUp) {
         EXPECT_EQ(p.x, 4);
         EXPECT_EQ(p.y, 5);
         EXPECT_EQ(p.h, 6);
-        if (kind == kKindGtrans) {
-            EXPECT_EQ(p.status, -1); // Gtrans has no status to give
-        }
+        EXPECT_EQ(p.status, -1); // no engine ran: nothing gave a status
         EXPECT_STREQ(sTransGetLastError(), "before");
         EXPECT_TRUE(f.ui.messages.empty());
         EXPECT_STREQ(sTransGetStatistics(t.get()),
@@ -113,6 +111,15 @@ TEST(TransEngine, ExternalSetUpFailureIsCountedAndSticks) {
     EXPECT_EQ(p.x, 1);
     EXPECT_EQ(t->SetupFailed, 1);
     EXPECT_STRNE(sTransGetLastError(), "");
+    EXPECT_EQ(p.status, -1);
+    // PROJ gives its status only once it is set up.
+    TransPtr proj = NewTrans("proj");
+    proj->Kind = kKindProj;
+    vTransSetFromCoSysId(proj.get(), "no such system");
+    vTransSetToCoSysId(proj.get(), "EN2");
+    EXPECT_EQ(Transform(proj.get(), "1", 1, 2, 3, p), 0);
+    EXPECT_EQ(proj->SetupFailed, 1);
+    EXPECT_EQ(p.status, -1);
     // Non-finite coordinates never reach an engine.
     TransPtr g = NewTrans("g");
     g->Kind = kKindGtrans;

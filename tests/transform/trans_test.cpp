@@ -242,6 +242,22 @@ TEST(TransCodec, ReaderRules) {
     EXPECT_EQ(boTransIsHeightTransformation(nullptr), 0);
 }
 
+// CalcDate is written without quotes; a date that holds a blank (a quoted
+// value in a hand-edited file) must not cut the pairs after it.
+TEST(TransCodec, CalcDateWithABlankSurvivesASave) {
+    TransFolders f("[Transformation]\n"
+                   "q=Type:2 FromCoSys:\"A\" ToCoSys:\"B\" CalcDate:\"1. 2 2024\" A0:5 A1:1 B0:7 B1:0\n");
+    TransPtr t = NewTrans("q");
+    ASSERT_EQ(boTransRead(t.get()), 1);
+    ASSERT_EQ(boTransSave(t.get()), 1);
+    TransPtr back = NewTrans("q");
+    ASSERT_EQ(boTransRead(back.get()), 1);
+    EXPECT_STREQ(back->CalcDate, "1. 2 2024");
+    ASSERT_NE(UxGetHelmert(back->Plane), nullptr);
+    EXPECT_EQ(UxGetHelmert(back->Plane)->A0, 5);
+    EXPECT_EQ(UxGetHelmert(back->Plane)->B0, 7);
+}
+
 TEST(TransCodec, PositionDependentEntryTransformsNothing) {
     TransFolders f("[Transformation]\n"
                    "h=Type:2 FromCoSys:\"A\" ToCoSys:\"B\" Reversible:1 A0:1 A1:1 B0:2 B1:0\n"
@@ -419,6 +435,16 @@ TEST(TransFile, SavingADefaultClearsOtherDefaultsOfThePairOnly) {
     t->DefaultAtEdit = 1;
     ASSERT_EQ(boTransSave(t.get()), 1);
     EXPECT_EQ(defaultOf("same1"), 1);
+
+    // Entry names ignore case: a record read as SAME1 is the entry same1 and
+    // keeps the default it was saved with.
+    f.WriteData(ReadFile(f.SysFile()));
+    TransPtr upper = NewTrans("SAME1");
+    ASSERT_EQ(boTransRead(upper.get()), 1);
+    upper->DefaultAtEdit = 0;
+    ASSERT_EQ(boTransSave(upper.get()), 1);
+    EXPECT_EQ(defaultOf("same1"), 1);
+    EXPECT_EQ(defaultOf("same2"), 0);
 }
 
 TEST(TransFile, CheckNewTransId) {
