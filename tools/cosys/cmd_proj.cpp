@@ -1,7 +1,6 @@
 // cosys epsg wkt / from-wkt / compound / split, and cosys geoid: the EPSG and
 // WKT services and the geoid height of a vertical system at a grid point.
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -24,13 +23,6 @@ const char *const kGeoidUsage = "geoid VERID HORID E N     geoid height of verti
 bool ParseCode(const std::string &text, int &code) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), code);
     return ec == std::errc() && end == text.data() + text.size() && code > 0;
-}
-
-bool ParseNumber(const std::string &text, double &value) {
-    const char *first = text.data(), *last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end == last && std::isfinite(value);
 }
 
 int Wkt(CliContext &ctx) {
@@ -99,16 +91,14 @@ int Geoid(CliContext &ctx) {
     if (ctx.args.size() != 4 || !ParseNumber(ctx.args[2], e) || !ParseNumber(ctx.args[3], n))
         return UsageError(kGeoidUsage);
     ZEL_COSYS_VER *ver = CoSysVerCreate();
-    ZEL_COSYS *hor = CoSysCreate();
     int rc = 1;
     vCoSysVerSetID(ver, ctx.args[0].c_str());
-    vCoSysSetID(hor, ctx.args[1].c_str());
     double height = 0;
     if (!CoSysVerRead(ver)) {
         std::fprintf(stderr, "cosys: no vertical system '%s'\n", ctx.args[0].c_str());
-    } else if (!CoSysRead(hor)) {
-        std::fprintf(stderr, "cosys: no horizontal system '%s'\n", ctx.args[1].c_str());
-    } else if (!boCoSysVerGeoideCalculateHeight(ver, hor, "cosys", e, n, &height)) {
+    } else if (CatalogueSystem hor(ctx.args[1]); !hor.get()) {
+        // CatalogueSystem has said why.
+    } else if (!boCoSysVerGeoideCalculateHeight(ver, hor.get(), "cosys", e, n, &height)) {
         char info[301] = "";
         vCoSysVerGetGeoideModelInfo(ver, info, sizeof info);
         std::fprintf(stderr, "cosys: no geoid height for '%s' (%s)\n", ctx.args[0].c_str(), info);
@@ -116,7 +106,6 @@ int Geoid(CliContext &ctx) {
         std::printf("%.3f\n", height);
         rc = 0;
     }
-    CoSysClose(hor);
     CoSysVerClose(ver);
     return rc;
 }
