@@ -282,6 +282,9 @@ extern "C" KV9_API int boCoSysReadUserCoordSystem(ZEL_COSYS *cs, const char *nam
         // "reset to zeros").
         bool found = false;
         if (target.Id[0]) {
+            // The Data file when it exists, else the delivered Sys file, as
+            // every catalogue read: on an installation without a Data file
+            // the Sys entries (its "DEFAULT" among them) stay in force.
             IniFile *ini = OpenCatalogueForRead();
             found = ReadUserSysByHandle(&target, ini);
             IniClose(ini);

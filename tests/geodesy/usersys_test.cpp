@@ -260,6 +260,21 @@ TEST_F(ReadUserCoordSystem, MissingOrBrokenEntriesFallBackToTheDefault) {
     EXPECT_STREQ("DEFAULT", DefaultUserSys().Id);
 }
 
+// Entries come from the Data catalogue once it exists, from the Sys
+// catalogue before.
+TEST(ReadUserCoordSystemNoEntry, SysCatalogueServesUntilADataFileExists) {
+    TempDir sys, data;
+    WriteFile(sys.path() + "/cosys.ini", "[UserCoordSystem]\nENH=MatXIndex:0 MatYIndex:1 Angle:1\n");
+    CoSysSetPaths(sys.path().c_str(), data.path().c_str());
+    ZEL_COSYS cs = DefaultSystem();
+    ASSERT_EQ(1, boCoSysReadUserCoordSystem(&cs, "ENH"));
+    EXPECT_EQ(0, cs.UserSys.MatXIndex);
+    EXPECT_EQ(1, cs.UserSys.Angle);
+    WriteFile(data.path() + "/cosys.ini", "[UserCoordSystem]\nOTHER=Angle:2\n");
+    EXPECT_EQ(0, boCoSysReadUserCoordSystem(&cs, "ENH"));
+    EXPECT_EQ(DefaultUserSys().MatXIndex, cs.UserSys.MatXIndex);
+}
+
 TEST(ReadUserCoordSystemNoEntry, DefaultCountsAsFoundWhenAbsent) {
     TempDir dir;
     WriteFile(dir.path() + "/cosys.ini", "[UserCoordSystem]\nOTHER=Angle:1\n");
