@@ -193,37 +193,20 @@ bool NgoSheetLimits(const char *name, ZEL_BOX *box) {
     }
     if (*p != '\0') return false; // trailing characters
     if (number <= 0) return false;
-    // The number must lie in the grid of its type; only 1:500 names carry a quarter.
-    int maxNumber = type == 5 ? 4 : type == 2 ? 16 : 64;
-    if (number > maxNumber || (quarter != 0 && type != 0)) return false;
-
+    // Type 5 cuts the sheet into 2 x 2 cells, type 2 into 4 x 4, types 1 and 0
+    // into 8 x 8, numbered from the north-west row by row; the number must lie
+    // in that grid, and only 1:500 names (type 0) carry a quarter of their cell.
+    int cells = type == 5 ? 2 : type == 2 ? 4 : 8;
+    if (number > cells * cells || (quarter != 0 && type != 0)) return false;
+    double w = kNgoWidth / cells, h = kNgoHeight / cells;
     int e = number - 1;
-    double w, h;
-    switch (type) {
-    case 5:
-        minX += (e % 2) * 3200.0;
-        minY += 2400.0 - (e / 2) * 2400.0;
-        w = 3200;
-        h = 2400;
-        break;
-    case 2:
-        minX += (e % 4) * 1600.0;
-        minY += 3600.0 - (e / 4) * 1200.0;
-        w = 1600;
-        h = 1200;
-        break;
-    default: // 1 and 0
-        minX += (e % 8) * 800.0;
-        minY += 4200.0 - (e / 8) * 600.0;
-        w = 800;
-        h = 600;
-        if (type == 0 && quarter != 0) {
-            minX += ((quarter - 1) % 2) * 400.0;
-            minY += 300.0 - ((quarter - 1) / 2) * 300.0;
-            w = 400;
-            h = 300;
-        }
-        break;
+    minX += (e % cells) * w;
+    minY += kNgoHeight - h - (e / cells) * h;
+    if (quarter != 0) {
+        w /= 2;
+        h /= 2;
+        minX += ((quarter - 1) % 2) * w;
+        minY += h - ((quarter - 1) / 2) * h;
     }
     SetBox(box, minX, minY, minX + w, minY + h);
     return true;
