@@ -1,5 +1,6 @@
 // Exported field accessors of the catalogue records, and the interactive mean
 // height.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,9 @@ bool InputDouble(const char *label, double *value, int decimals) {
         size_t p = t.find_first_not_of(' ');
         if (p != std::string::npos && (t[p] == '-' || t[p] == '.' || (t[p] >= '0' && t[p] <= '9'))) {
             double number = IniParseDouble(t.c_str() + p);
-            if (FormatFixed(number, decimals).size() <= 20) {
+            // "inf" and "nan" are short enough to pass the length test but
+            // are no height: they are refused like any other non-number.
+            if (std::isfinite(number) && FormatFixed(number, decimals).size() <= 20) {
                 *value = number;
                 return true;
             }

@@ -149,6 +149,7 @@ TEST(InputDouble, ProposalAndAnswers) {
         {{std::string("  -7")}, true, -7.0, 1},
         {{std::string("x"), std::string("1e2")}, true, 100.0, 2},
         {{std::string("1e30"), std::string("4")}, true, 4.0, 2}, // too long when shown with the decimals
+        {{std::string("1e400"), std::string("-inf"), std::string("-nan"), std::string("5")}, true, 5.0, 4}, // no number
         {{std::nullopt}, false, 1.5, 1},
     };
     for (const Case &c : cases) {
