@@ -351,16 +351,26 @@ bool ZoneFromId(ZEL_COSYS *cs) {
 
 } // namespace
 
+namespace {
+
+constexpr const char *kRefSysSyntax = "Syntaks error in section Reference system for key %s";
+
+// Pair handler that fills the three Id fields of a reference system.
+auto ReferansesystemPair(ZEL_REFSYS *r) {
+    return [r](const char *key, const char *v) {
+        if (Is(key, "Datum"))
+            CopyField(r->Datum.Id, v);
+        else if (Is(key, "VerDatum"))
+            CopyField(r->VerDatum.Id, v);
+        else if (Is(key, "Geoidemodel"))
+            CopyField(r->Geoidemodel.Id, v);
+    };
+}
+
+} // namespace
+
 int ParseReferansesystemValue(char *value, ZEL_REFSYS *r, const char *id) {
-    return ForEachPair(value, "Syntaks error in section Reference system for key %s", id,
-                       [r](const char *key, const char *v) {
-                           if (Is(key, "Datum"))
-                               CopyBounded(r->Datum.Id, v, 21);
-                           else if (Is(key, "VerDatum"))
-                               CopyBounded(r->VerDatum.Id, v, 21);
-                           else if (Is(key, "Geoidemodel"))
-                               CopyBounded(r->Geoidemodel.Id, v, 21);
-                       });
+    return ForEachPair(value, kRefSysSyntax, id, ReferansesystemPair(r));
 }
 
 int ReadCoordSystem(ZEL_COSYS *cs, IniFile *ini) {
@@ -408,109 +418,85 @@ int ReadCoordSystem(ZEL_COSYS *cs, IniFile *ini) {
     return ok && ZoneFromId(cs);
 }
 
-int ReadDatum(ZEL_DATUM *d, IniFile *ini, int quiet) {
-    if (!d) return 0;
-    if (!d->Id[0]) {
-        std::memset(d, 0, sizeof *d);
+namespace {
+
+// The frame shared by the sub-entity readers: an empty Id gives a zero record;
+// a missing entry is reported with notFound (Id, file) unless that is null;
+// every pair of the entry goes to apply, a syntax error being reported with
+// syntaxFormat.
+template <typename T, typename Fn>
+int ReadSubEntry(T *record, IniFile *ini, const char *section, const char *notFound, const char *syntaxFormat,
+                 Fn &&apply) {
+    if (!record) return 0;
+    if (!record->Id[0]) {
+        std::memset(record, 0, sizeof *record);
         return 1;
     }
     char value[kCatalogueValueSize];
-    if (!GetValue(ini, "Datum", d->Id, value)) {
-        if (!quiet) ReportErrorF("Could not find the datum %s in the file %s", d->Id, IniFileName(ini));
+    if (!GetValue(ini, section, record->Id, value)) {
+        if (notFound) ReportErrorF(notFound, record->Id, IniFileName(ini));
         return 0;
     }
-    return ForEachPair(value, "Syntaks error in section Datum for key %s", d->Id, [d](const char *key, const char *v) {
-        if (Is(key, "Name"))
-            CopyField(d->Name, v);
-        else if (Is(key, "AMajor"))
-            d->AMajor = IniParseDouble(v);
-        else if (Is(key, "ACompr"))
-            d->ACompr = IniParseDouble(v);
-        else if (Is(key, "Standard"))
-            d->Standard = IniParseInt(v);
-        else if (Is(key, "EPSG"))
-            d->EPSG = IniParseInt(v);
-    });
+    return ForEachPair(value, syntaxFormat, record->Id, apply);
+}
+
+} // namespace
+
+int ReadDatum(ZEL_DATUM *d, IniFile *ini, int quiet) {
+    return ReadSubEntry(d, ini, "Datum", quiet ? nullptr : "Could not find the datum %s in the file %s",
+                        "Syntaks error in section Datum for key %s", [d](const char *key, const char *v) {
+                            if (Is(key, "Name"))
+                                CopyField(d->Name, v);
+                            else if (Is(key, "AMajor"))
+                                d->AMajor = IniParseDouble(v);
+                            else if (Is(key, "ACompr"))
+                                d->ACompr = IniParseDouble(v);
+                            else if (Is(key, "Standard"))
+                                d->Standard = IniParseInt(v);
+                            else if (Is(key, "EPSG"))
+                                d->EPSG = IniParseInt(v);
+                        });
 }
 
 int ReadVerDatum(ZEL_VERDATUM *d, IniFile *ini, int quiet) {
-    if (!d) return 0;
-    if (!d->Id[0]) {
-        std::memset(d, 0, sizeof *d);
-        return 1;
-    }
-    char value[kCatalogueValueSize];
-    if (!GetValue(ini, "VerDatum", d->Id, value)) {
-        if (!quiet) ReportErrorF("Could not find the datum %s in the file %s", d->Id, IniFileName(ini));
-        return 0;
-    }
-    return ForEachPair(value, "Syntaks error in section VerDatum for key %s", d->Id,
-                       [d](const char *key, const char *v) {
-                           if (Is(key, "Name"))
-                               CopyField(d->Name, v);
-                           else if (Is(key, "EPSG"))
-                               d->EPSG = IniParseInt(v);
-                           else if (Is(key, "Standard"))
-                               d->Standard = IniParseInt(v) > 0 ? 1 : 0;
-                       });
+    return ReadSubEntry(d, ini, "VerDatum", quiet ? nullptr : "Could not find the datum %s in the file %s",
+                        "Syntaks error in section VerDatum for key %s", [d](const char *key, const char *v) {
+                            if (Is(key, "Name"))
+                                CopyField(d->Name, v);
+                            else if (Is(key, "EPSG"))
+                                d->EPSG = IniParseInt(v);
+                            else if (Is(key, "Standard"))
+                                d->Standard = IniParseInt(v) > 0 ? 1 : 0;
+                        });
 }
 
 int ReadProjection(ZEL_PROJECTION *p, IniFile *ini) {
-    if (!p) return 0;
-    if (!p->Id[0]) {
-        std::memset(p, 0, sizeof *p);
-        return 1;
-    }
-    char value[kCatalogueValueSize];
-    if (!GetValue(ini, "Projection", p->Id, value)) {
-        ReportErrorF("Could not find the projection %s in the file %s", p->Id, IniFileName(ini));
-        return 0;
-    }
-    return ForEachPair(value, "Syntaks error in section Projection for key %s", p->Id,
-                       [p](const char *key, const char *v) {
-                           if (Is(key, "Name")) CopyField(p->Name, v);
-                           p->Type = IniParseInt(p->Id);
-                       });
+    return ReadSubEntry(p, ini, "Projection", "Could not find the projection %s in the file %s",
+                        "Syntaks error in section Projection for key %s", [p](const char *key, const char *v) {
+                            if (Is(key, "Name")) CopyField(p->Name, v);
+                            p->Type = IniParseInt(p->Id);
+                        });
 }
 
 int ReadGeoidemodel(ZEL_GEOIDE *g, IniFile *ini) {
-    if (!g) return 0;
-    if (!g->Id[0]) {
-        std::memset(g, 0, sizeof *g);
-        return 1;
-    }
-    char value[kCatalogueValueSize];
-    if (!GetValue(ini, "Geoidemodel", g->Id, value)) {
-        ReportErrorF("Could not find the Geoidemodel %s in the file %s", g->Id, IniFileName(ini));
-        return 0;
-    }
-    return ForEachPair(value, "Syntaks error in section Geoidemodel for key %s", g->Id,
-                       [g](const char *key, const char *v) {
-                           if (Is(key, "DefaultGeoideH"))
-                               g->DefaultGeoideH = IniParseDouble(v);
-                           else if (Is(key, "GeoideCalcType"))
-                               g->GeoideCalcType = IniParseInt(v);
-                           else if (Is(key, "DllFileName"))
-                               CopyField(g->Skt.DllName, v);
-                           else if (Is(key, "GeoideFilename"))
-                               CopyField(g->Skt.GeoideFilename, v);
-                           else if (Is(key, "Name"))
-                               CopyField(g->Name, v);
-                       });
+    return ReadSubEntry(g, ini, "Geoidemodel", "Could not find the Geoidemodel %s in the file %s",
+                        "Syntaks error in section Geoidemodel for key %s", [g](const char *key, const char *v) {
+                            if (Is(key, "DefaultGeoideH"))
+                                g->DefaultGeoideH = IniParseDouble(v);
+                            else if (Is(key, "GeoideCalcType"))
+                                g->GeoideCalcType = IniParseInt(v);
+                            else if (Is(key, "DllFileName"))
+                                CopyField(g->Skt.DllName, v);
+                            else if (Is(key, "GeoideFilename"))
+                                CopyField(g->Skt.GeoideFilename, v);
+                            else if (Is(key, "Name"))
+                                CopyField(g->Name, v);
+                        });
 }
 
 int ReadReferansesystem(ZEL_REFSYS *r, IniFile *ini) {
-    if (!r) return 0;
-    if (!r->Id[0]) {
-        std::memset(r, 0, sizeof *r);
-        return 1;
-    }
-    char value[kCatalogueValueSize];
-    if (!GetValue(ini, "Referansesystem", r->Id, value)) {
-        ReportErrorF("Could not find the Reference system %s in the file %s", r->Id, IniFileName(ini));
-        return 0;
-    }
-    return ParseReferansesystemValue(value, r, r->Id);
+    return ReadSubEntry(r, ini, "Referansesystem", "Could not find the Reference system %s in the file %s",
+                        kRefSysSyntax, ReferansesystemPair(r));
 }
 
 int ReadCoordSystemVer(ZEL_COSYS_VER *v, IniFile *ini) {
@@ -571,6 +557,25 @@ namespace {
 
 template <typename T> T *NewRecord() { return static_cast<T *>(std::calloc(1, sizeof(T))); }
 
+// Resets a record to its defaults, keeping its Id.
+template <typename T> void ResetKeepingId(T *record, void (*reset)(T *)) {
+    char id[sizeof record->Id];
+    CopyField(id, record->Id);
+    reset(record);
+    CopyField(record->Id, id);
+}
+
+// A zero-filled record of a pointer-free kind with the Id, filled by read;
+// null when the read fails.
+template <typename T> T *LoadZeroFilled(const char *id, IniFile *ini, int (*read)(T *, IniFile *)) {
+    T *record = NewRecord<T>();
+    if (!record) return nullptr;
+    CopyField(record->Id, id);
+    if (read(record, ini)) return record;
+    std::free(record);
+    return nullptr;
+}
+
 // UserSys from the system's UserCoordSystem: Data folder, then Sys folder,
 // else the library default.
 void ResolveUserSys(ZEL_COSYS *cs) {
@@ -595,10 +600,7 @@ template <typename T> T *WithCatalogue(const char *id, T *(*load)(const char *, 
 
 int ReadCoSys(ZEL_COSYS *cs, IniFile *ini) {
     if (!cs) return 0;
-    char id[sizeof cs->Id];
-    CopyField(id, cs->Id);
-    ResetCoSys(cs);
-    CopyField(cs->Id, id);
+    ResetKeepingId(cs, ResetCoSys);
     if (!ReadCoordSystem(cs, ini) || !ReadDatum(&cs->Datum, ini, 0) || !ReadProjection(&cs->Projection, ini)) {
         cs->UserSys = DefaultUserSys();
         return 0;
@@ -626,10 +628,7 @@ ZEL_COSYS *LoadCoSys(const char *id) { return WithCatalogue<ZEL_COSYS>(id, LoadC
 
 int ReadCoSysVer(ZEL_COSYS_VER *v, IniFile *ini) {
     if (!v) return 0;
-    char id[sizeof v->Id];
-    CopyField(id, v->Id);
-    ResetCoSysVer(v);
-    CopyField(v->Id, id);
+    ResetKeepingId(v, ResetCoSysVer);
     if (!ReadCoordSystemVer(v, ini)) return 0;
     ReadGeoidemodel(&v->Geoide, ini);
     return 1;
@@ -652,45 +651,21 @@ ZEL_COSYS_VER *LoadCoSysVer(const char *id) { return WithCatalogue<ZEL_COSYS_VER
 
 int ReadGeoide(ZEL_GEOIDE *g, IniFile *ini) {
     if (!g) return 0;
-    char id[sizeof g->Id];
-    CopyField(id, g->Id);
-    ResetGeoide(g);
-    CopyField(g->Id, id);
+    ResetKeepingId(g, ResetGeoide);
     return ReadGeoidemodel(g, ini);
 }
 
-ZEL_GEOIDE *LoadGeoide(const char *id, IniFile *ini) {
-    ZEL_GEOIDE *g = NewRecord<ZEL_GEOIDE>();
-    if (!g) return nullptr;
-    CopyField(g->Id, id);
-    if (!ReadGeoidemodel(g, ini)) {
-        FreeGeoide(g);
-        return nullptr;
-    }
-    return g;
-}
+ZEL_GEOIDE *LoadGeoide(const char *id, IniFile *ini) { return LoadZeroFilled(id, ini, ReadGeoidemodel); }
 
 ZEL_GEOIDE *LoadGeoide(const char *id) { return WithCatalogue<ZEL_GEOIDE>(id, LoadGeoide); }
 
 int ReadRefSys(ZEL_REFSYS *r, IniFile *ini) {
     if (!r) return 0;
-    char id[sizeof r->Id];
-    CopyField(id, r->Id);
-    ResetRefSys(r);
-    CopyField(r->Id, id);
+    ResetKeepingId(r, ResetRefSys);
     return ReadReferansesystem(r, ini);
 }
 
-ZEL_REFSYS *LoadRefSys(const char *id, IniFile *ini) {
-    ZEL_REFSYS *r = NewRecord<ZEL_REFSYS>();
-    if (!r) return nullptr;
-    CopyField(r->Id, id);
-    if (!ReadReferansesystem(r, ini)) {
-        FreeRefSys(r);
-        return nullptr;
-    }
-    return r;
-}
+ZEL_REFSYS *LoadRefSys(const char *id, IniFile *ini) { return LoadZeroFilled(id, ini, ReadReferansesystem); }
 
 ZEL_REFSYS *LoadRefSys(const char *id) { return WithCatalogue<ZEL_REFSYS>(id, LoadRefSys); }
 
