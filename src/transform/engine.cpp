@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "catalogue/codec.h"
@@ -17,9 +18,21 @@ char gDocumentation[1024];
 
 const char *Tr(const char *msgid) { return msgid; }
 
-void Line(const char *format, const char *key, double value) {
-    AppendBounded(gDocumentation, FormatC(format, key, value).c_str(), sizeof gDocumentation);
+struct Value {
+    const char *key;
+    double value;
+};
+
+// One line per value, all in one format.
+void Lines(const char *format, std::initializer_list<Value> values) {
+    for (const Value &v : values)
+        AppendBounded(gDocumentation, FormatC(format, v.key, v.value).c_str(), sizeof gDocumentation);
 }
+
+// Offsets and translations with 4 decimals, factors and angles with 13.
+constexpr const char *kOffsetLine = "%-6s: %18.4lf\r\n";
+constexpr const char *kFactorLine = "%-6s: %18.13lf\r\n";
+constexpr const char *kRecursiveLine = "%-3s: %15.3f\r\n";
 
 void Text(const char *text) { AppendBounded(gDocumentation, text, sizeof gDocumentation); }
 
@@ -42,36 +55,27 @@ void Document(ZEL_TRANS *t) {
         Text("Transformasjonsparametre: HELMERT\r\n");
         HelmertParams p{};
         if (!GetHelmertParams(t, &p, 0)) break;
-        Line("%-6s: %18.4lf\r\n", "A0", p.A0);
-        Line("%-6s: %18.4lf\r\n", "B0", p.B0);
-        Line("%-6s: %18.13lf\r\n", "A1", p.A1);
-        Line("%-6s: %18.13lf\r\n", "B1", p.B1);
+        Lines(kOffsetLine, {{"A0", p.A0}, {"B0", p.B0}});
+        Lines(kFactorLine, {{"A1", p.A1}, {"B1", p.B1}});
         break;
     }
     case kUxAffine: {
         Text("Transformasjonsparametre: AFFINE\r\n");
         AffineParams p{};
         if (!GetAffineParams(t, &p, 0)) break;
-        Line("%-6s: %18.4lf\r\n", "A0", p.A0);
-        Line("%-6s: %18.4lf\r\n", "B0", p.B0);
-        Line("%-6s: %18.13lf\r\n", "A1", p.A1);
-        Line("%-6s: %18.13lf\r\n", "B1", p.B1);
-        Line("%-6s: %18.13lf\r\n", "A2", p.A2);
-        Line("%-6s: %18.13lf\r\n", "B2", p.B2);
+        Lines(kOffsetLine, {{"A0", p.A0}, {"B0", p.B0}});
+        Lines(kFactorLine, {{"A1", p.A1}, {"B1", p.B1}, {"A2", p.A2}, {"B2", p.B2}});
         break;
     }
     case kUxRecursive: {
         Text("Transformasjonsparametre: REKURSIV\r\n");
         RecursiveParams p{};
         if (!GetRecursiveParams(t, &p, 0)) break;
-        Line("%-3s: %15.3f\r\n", "PX", p.PX);
-        Line("%-3s: %15.3f\r\n", "PY", p.PY);
-        Line("%-3s: %15.3f\r\n", "SX", p.SX);
-        Line("%-3s: %15.3f\r\n", "SY", p.SY);
+        Lines(kRecursiveLine, {{"PX", p.PX}, {"PY", p.PY}, {"SX", p.SX}, {"SY", p.SY}});
         static const char *const a[8] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7"};
         static const char *const b[8] = {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7"};
-        for (int k = 0; k < 8; ++k) Line("%-3s: %15.3f\r\n", a[k], p.A[k]);
-        for (int k = 0; k < 8; ++k) Line("%-3s: %15.3f\r\n", b[k], p.B[k]);
+        for (int k = 0; k < 8; ++k) Lines(kRecursiveLine, {{a[k], p.A[k]}});
+        for (int k = 0; k < 8; ++k) Lines(kRecursiveLine, {{b[k], p.B[k]}});
         break;
     }
     case kUxSeven: {
@@ -79,13 +83,8 @@ void Document(ZEL_TRANS *t) {
         Text("\n");
         SevenParams p{};
         if (!GetSevenParams(t, &p, 0)) break;
-        Line("%-6s: %18.4lf\r\n", "T1", p.T1);
-        Line("%-6s: %18.4lf\r\n", "T2", p.T2);
-        Line("%-6s: %18.4lf\r\n", "T3", p.T3);
-        Line("%-6s: %18.13lf\r\n", "R1", p.R1);
-        Line("%-6s: %18.13lf\r\n", "R2", p.R2);
-        Line("%-6s: %18.13lf\r\n", "R3", p.R3);
-        Line("%-6s: %18.13lf\r\n", "D", p.D);
+        Lines(kOffsetLine, {{"T1", p.T1}, {"T2", p.T2}, {"T3", p.T3}});
+        Lines(kFactorLine, {{"R1", p.R1}, {"R2", p.R2}, {"R3", p.R3}, {"D", p.D}});
         break;
     }
     case kKindSkt:

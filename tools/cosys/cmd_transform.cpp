@@ -40,6 +40,14 @@ std::string Documentation(ZEL_TRANS *t) {
     return out;
 }
 
+// The named entry into t; false after printing why it could not be read.
+bool ReadNamed(ZEL_TRANS *t, const std::string &id, bool height) {
+    vTransSetId(t, id.c_str());
+    if (height ? boTransReadHeight(t) : boTransRead(t)) return true;
+    std::fprintf(stderr, "cosys: %s\n", sTransGetLastError());
+    return false;
+}
+
 int List(CliContext &ctx) {
     bool height = TakeFlag(ctx.args, "--height");
     if (!ctx.args.empty()) return UsageError("trans list [--height]");
@@ -72,11 +80,7 @@ int Show(CliContext &ctx) {
     if (ctx.args.size() != 1) return UsageError("trans show ID [--height]");
     UseFolders(ctx);
     TransCloser t{pTransCreate()};
-    vTransSetId(t.t, ctx.args[0].c_str());
-    if (!(height ? boTransReadHeight(t.t) : boTransRead(t.t))) {
-        std::fprintf(stderr, "cosys: %s\n", sTransGetLastError());
-        return 1;
-    }
+    if (!ReadNamed(t.t, ctx.args[0], height)) return 1;
     std::printf("Id:          %s\nType:        %s\nFrom:        %s\nTo:          %s\nDescription: %s\n"
                 "Reversible:  %d\nDefault:     %d\n",
                 t.t->Id, TypeText(t.t).c_str(), t.t->FromCoSys, t.t->ToCoSys, t.t->Description,
@@ -126,11 +130,7 @@ int Transform(CliContext &ctx) {
     if (ctx.args.empty() || ctx.args.size() > 2) return UsageError(usage);
     UseFolders(ctx);
     TransCloser t{pTransCreate()};
-    vTransSetId(t.t, ctx.args[0].c_str());
-    if (!(height ? boTransReadHeight(t.t) : boTransRead(t.t))) {
-        std::fprintf(stderr, "cosys: %s\n", sTransGetLastError());
-        return 1;
-    }
+    if (!ReadNamed(t.t, ctx.args[0], height)) return 1;
     if (!hor.empty()) vTransSetCoSysHorIdForHeightTrans(t.t, hor.c_str());
     vTransSetDirection(t.t, inverse ? 1 : 0);
 
