@@ -452,19 +452,11 @@ extern "C" KV9_API const char *CoSysRefSysFindId(const char *datumId, const char
         if (!datumId || !verDatumId) return nullptr;
         IniFile *ini = OpenCatalogueForRead();
         const char *result = nullptr;
-        if (IniSetSection(ini, "Referansesystem")) {
-            const size_t count = IniEntryCount(ini);
-            for (size_t i = 0; i < count && !result; ++i) {
-                char name[101];
-                char value[kCatalogueValueSize];
-                if (!IniEntryAt(ini, i, name, sizeof name, value, sizeof value)) break;
-                ZEL_REFSYS r;
-                std::memset(&r, 0, sizeof r);
-                bool ok = ParseReferansesystemValue(value, &r, name);
-                if (ok && std::strcmp(r.Datum.Id, datumId) == 0 && std::strcmp(r.VerDatum.Id, verDatumId) == 0)
-                    result = ScratchString(name);
-            }
-        }
+        ForEachRefSys(ini, [&](const char *name, const ZEL_REFSYS &r) {
+            if (std::strcmp(r.Datum.Id, datumId) != 0 || std::strcmp(r.VerDatum.Id, verDatumId) != 0) return false;
+            result = ScratchString(name);
+            return true;
+        });
         IniClose(ini);
         return result;
     });

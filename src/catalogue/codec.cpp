@@ -369,8 +369,17 @@ auto ReferansesystemPair(ZEL_REFSYS *r) {
 
 } // namespace
 
-int ParseReferansesystemValue(char *value, ZEL_REFSYS *r, const char *id) {
-    return ForEachPair(value, kRefSysSyntax, id, ReferansesystemPair(r));
+void ForEachRefSys(IniFile *ini, const std::function<bool(const char *name, const ZEL_REFSYS &r)> &fn) {
+    if (!IniSetSection(ini, "Referansesystem")) return;
+    const size_t count = IniEntryCount(ini);
+    for (size_t i = 0; i < count; ++i) {
+        char name[101]; // entry names are read up to 100 characters
+        char value[kCatalogueValueSize];
+        if (!IniEntryAt(ini, i, name, sizeof name, value, sizeof value)) break;
+        ZEL_REFSYS r;
+        std::memset(&r, 0, sizeof r);
+        if (ForEachPair(value, kRefSysSyntax, name, ReferansesystemPair(&r)) && fn(name, r)) return;
+    }
 }
 
 int ReadCoordSystem(ZEL_COSYS *cs, IniFile *ini) {
@@ -526,27 +535,19 @@ int ReadCoordSystemVer(ZEL_COSYS_VER *v, IniFile *ini) {
 }
 
 void DeriveGeoideFromRefSys(ZEL_COSYS_VER *v, IniFile *ini) {
-    if (!v || !IniSetSection(ini, "Referansesystem")) return;
-    const size_t count = IniEntryCount(ini);
-    for (size_t i = 0; i < count; ++i) {
-        char name[101];
-        char value[kCatalogueValueSize];
-        if (!IniEntryAt(ini, i, name, sizeof name, value, sizeof value)) break;
-        ZEL_REFSYS r;
-        std::memset(&r, 0, sizeof r);
-        if (!ParseReferansesystemValue(value, &r, name)) continue;
-        if (std::strcmp(r.VerDatum.Id, v->VerDatum) != 0 || v->GeoideHCalcMethod > 0) continue;
+    if (!v) return;
+    ForEachRefSys(ini, [v, ini](const char *, const ZEL_REFSYS &r) {
+        if (std::strcmp(r.VerDatum.Id, v->VerDatum) != 0 || v->GeoideHCalcMethod > 0) return false;
+        v->GeoideFromRefSys = 1;
         if (strcasecmp(r.Geoidemodel.Id, "None") == 0) {
             v->GeoideHCalcMethod = 0;
-            v->GeoideFromRefSys = 1;
-            continue;
+            return false;
         }
         v->GeoideHCalcMethod = 2;
         CopyField(v->Geoide.Id, r.Geoidemodel.Id);
         ReadGeoidemodel(&v->Geoide, ini);
-        v->GeoideFromRefSys = 1;
-        break;
-    }
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------------------

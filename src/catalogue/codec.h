@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "kv9cosys.h"
@@ -73,9 +74,11 @@ int ReadVerDatum(ZEL_VERDATUM *d, IniFile *ini, int quiet);
 int ReadProjection(ZEL_PROJECTION *p, IniFile *ini);
 int ReadGeoidemodel(ZEL_GEOIDE *g, IniFile *ini);
 int ReadReferansesystem(ZEL_REFSYS *r, IniFile *ini);
-// The three Id fields of a Referansesystem value already in hand (a writable
-// buffer); entryId names the entry in the syntax message.
-int ParseReferansesystemValue(char *value, ZEL_REFSYS *r, const char *entryId);
+// Walks the section Referansesystem of the handle in file order: fn(name, r)
+// for every entry whose three Id fields read without error (a malformed entry
+// is reported and skipped), until fn returns true. Selects that section of
+// the handle.
+void ForEachRefSys(IniFile *ini, const std::function<bool(const char *name, const ZEL_REFSYS &r)> &fn);
 
 // Fills GeoideHCalcMethod (and Geoide) of a vertical system from the first
 // reference systems of its vertical datum; marks the record GeoideFromRefSys.
