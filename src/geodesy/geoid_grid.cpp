@@ -29,6 +29,10 @@ double DoubleAt(const unsigned char *bytes, size_t offset) {
 constexpr int64_t kMaxCachedFileSize = int64_t{256} << 20;
 constexpr size_t kMaxCachedFiles = 8;
 
+// Coarsest modification-time step of the file systems a grid may live on
+// (FAT keeps two seconds; most Linux file systems keep a clock tick).
+constexpr int64_t kTimeStampStepNs = int64_t{2} * 1000000000;
+
 struct FileIdentity {
     int64_t size = -1;
     int64_t mtimeSec = 0;
@@ -36,6 +40,7 @@ struct FileIdentity {
     uint64_t inode = 0;
     uint64_t device = 0;
     bool operator==(const FileIdentity &) const = default;
+    int64_t MtimeNs() const { return mtimeSec * 1000000000 + mtimeNsec; }
 };
 
 bool StatFile(const char *path, FileIdentity *id) {
@@ -54,6 +59,10 @@ struct CachedGrid {
     FileIdentity identity;
     std::vector<unsigned char> bytes;
     int64_t checkedAt = 0; // monotonic nanoseconds of the last stat
+    // Modified so shortly before it was read that a later rewrite of the same
+    // size may carry the same time stamp: read again rather than trusted at
+    // the next check.
+    bool racy = false;
     bool headerValid = false;
     GeoidGridHeader header;
 };
@@ -101,6 +110,13 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 int64_t NowNs() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Wall-clock time, the clock of file time stamps.
+int64_t WallNs() {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
@@ -236,14 +252,15 @@ GeoidGridError GeoidGridFileHeight(const char *path, double latDeg, double lonDe
         return GeoidGridError::kOpen;
     }
     if (it != gCache.end()) {
-        if (it->identity == id) {
+        if (it->identity == id && !it->racy) {
             it->checkedAt = now;
             if (it != gCache.begin()) gCache.splice(gCache.begin(), gCache, it);
             return HeightFrom(*it, latDeg, lonDeg, value, h);
         }
-        gCache.erase(it); // the file changed: read it again
+        gCache.erase(it); // the file changed, or may have: read it again
     }
 
+    const int64_t readAt = WallNs();
     FilePtr file(std::fopen(path, "rb"));
     if (!file) return GeoidGridError::kOpen;
     if (id.size <= kMaxCachedFileSize) {
@@ -251,6 +268,7 @@ GeoidGridError GeoidGridFileHeight(const char *path, double latDeg, double lonDe
         fresh.path = path;
         fresh.identity = id;
         fresh.checkedAt = now;
+        fresh.racy = id.MtimeNs() >= readAt - kTimeStampStepNs;
         fresh.bytes.resize(static_cast<size_t>(id.size));
         size_t got = std::fread(fresh.bytes.data(), 1, fresh.bytes.size(), file.get());
         // A file that changed while being read is not kept.

@@ -8,9 +8,11 @@
 // bytes of padding when 4*ColCount is already a multiple of 64).
 //
 // Files are cached in memory by path and checked against their size,
-// modification time and inode: a changed file is read again. The check costs
-// a stat, which is many times the interpolation itself, so a file checked
-// within the last recheck interval (100 ms unless set) is used without one.
+// modification time and inode: a changed file is read again, and so is a file
+// modified within the time-stamp step before it was read (a rewrite of the
+// same size could then keep its time stamp). The check costs a stat, which is
+// many times the interpolation itself, so a file checked within the last
+// recheck interval (100 ms unless set) is used without one.
 #pragma once
 
 #include <chrono>

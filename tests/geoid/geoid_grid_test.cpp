@@ -167,15 +167,21 @@ TEST_F(GeoidGrid, DamagedFilesFailWithTheirReason) {
     EXPECT_EQ(GeoidGridErrorText(GeoidGridError::kOpen, "/x/g.bin"), "Error opening file /x/g.bin");
 }
 
+// Rewrites the grid in place with every value raised by 1.5 m (same size,
+// same file) and gives it the modification time stamp + shift.
+void RaiseGrid(const std::string &path, std::filesystem::file_time_type stamp,
+               std::filesystem::file_time_type::duration shift) {
+    WriteFile(path, GridBytes(GridSpec{}, [](double lat, double lon) { return Plane(lat, lon) + 1.5; }));
+    std::filesystem::last_write_time(path, stamp + shift);
+}
+
 TEST_F(GeoidGrid, ChangedFileIsReadAgain) {
     std::string path = Write(GridBytes(GridSpec{}));
     float before = 0, after = 0;
     ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &before, nullptr), GeoidGridError::kNone);
     // Same size, same name, other values; the time stamp is moved explicitly
     // so the change does not depend on the file system's clock resolution.
-    auto stamp = std::filesystem::last_write_time(path);
-    WriteFile(path, GridBytes(GridSpec{}, [](double lat, double lon) { return Plane(lat, lon) + 1.5; }));
-    std::filesystem::last_write_time(path, stamp + std::chrono::seconds(2));
+    RaiseGrid(path, std::filesystem::last_write_time(path), std::chrono::seconds(2));
     ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &after, nullptr), GeoidGridError::kNone);
     EXPECT_NEAR(after - before, 1.5, 1e-4);
     // A file replaced by a truncated one is refused, not served from memory.
@@ -194,15 +200,27 @@ TEST_F(GeoidGrid, TrustedFileIsRecheckedAfterTheInterval) {
     std::string path = Write(GridBytes(GridSpec{}));
     float before = 0, value = 0;
     ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &before, nullptr), GeoidGridError::kNone);
-    auto stamp = std::filesystem::last_write_time(path);
-    WriteFile(path, GridBytes(GridSpec{}, [](double lat, double lon) { return Plane(lat, lon) + 1.5; }));
-    std::filesystem::last_write_time(path, stamp + std::chrono::seconds(2));
+    RaiseGrid(path, std::filesystem::last_write_time(path), std::chrono::seconds(2));
     // Within the interval the checked copy is used without looking at the file.
     ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &value, nullptr), GeoidGridError::kNone);
     EXPECT_EQ(value, before);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &value, nullptr), GeoidGridError::kNone);
     EXPECT_NEAR(value - before, 1.5, 1e-4);
+}
+
+TEST_F(GeoidGrid, RewriteWithinTheTimeStampOfTheReadIsSeen) {
+    // File systems with coarse time stamps give a file rewritten in place
+    // right after it was read the same modification time: size, time and
+    // inode all match the copy in memory. A file modified that recently is
+    // read again at its next check instead of being trusted.
+    std::string path = Write(GridBytes(GridSpec{}));
+    const auto stamp = std::filesystem::last_write_time(path);
+    float before = 0, after = 0;
+    ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &before, nullptr), GeoidGridError::kNone);
+    RaiseGrid(path, stamp, {});
+    ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &after, nullptr), GeoidGridError::kNone);
+    EXPECT_NEAR(after - before, 1.5, 1e-4);
 }
 
 } // namespace
