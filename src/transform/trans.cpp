@@ -62,53 +62,55 @@ void SetId(ZEL_TRANS *t, const char *id) {
 struct NumKey {
     const char *key;
     double *field;
+    int decimals; // as written: offsets 4, factors and angles 13, recursive 3
 };
 
-// Numeric keys of the plane types, in written order.
+// Numeric keys of the plane types, in written order: the one key list of
+// the reader and the writer.
 struct PlaneBuffers {
     SevenParams seven{};
     HelmertParams helmert{};
     AffineParams affine{};
     RecursiveParams recursive{};
 
-    // Returns the number of keys of the type and fills keys.
+    // Returns the number of keys of the type (at most 20) and fills keys.
     int Keys(int type, NumKey *keys) {
         int n = 0;
         switch (type) {
         case kUxRecursive: {
             RecursiveParams &r = recursive;
-            keys[n++] = {"PX", &r.PX};
-            keys[n++] = {"PY", &r.PY};
-            keys[n++] = {"SX", &r.SX};
-            keys[n++] = {"SY", &r.SY};
+            keys[n++] = {"PX", &r.PX, 3};
+            keys[n++] = {"PY", &r.PY, 3};
+            keys[n++] = {"SX", &r.SX, 3};
+            keys[n++] = {"SY", &r.SY, 3};
             static const char *const a[8] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7"};
             static const char *const b[8] = {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7"};
-            for (int k = 0; k < 8; ++k) keys[n++] = {a[k], &r.A[k]};
-            for (int k = 0; k < 8; ++k) keys[n++] = {b[k], &r.B[k]};
+            for (int k = 0; k < 8; ++k) keys[n++] = {a[k], &r.A[k], 3};
+            for (int k = 0; k < 8; ++k) keys[n++] = {b[k], &r.B[k], 3};
             break;
         }
         case kUxHelmert:
-            keys[n++] = {"A0", &helmert.A0};
-            keys[n++] = {"A1", &helmert.A1};
-            keys[n++] = {"B0", &helmert.B0};
-            keys[n++] = {"B1", &helmert.B1};
+            keys[n++] = {"A0", &helmert.A0, 4};
+            keys[n++] = {"A1", &helmert.A1, 13};
+            keys[n++] = {"B0", &helmert.B0, 4};
+            keys[n++] = {"B1", &helmert.B1, 13};
             break;
         case kUxAffine:
-            keys[n++] = {"A0", &affine.A0};
-            keys[n++] = {"A1", &affine.A1};
-            keys[n++] = {"A2", &affine.A2};
-            keys[n++] = {"B0", &affine.B0};
-            keys[n++] = {"B1", &affine.B1};
-            keys[n++] = {"B2", &affine.B2};
+            keys[n++] = {"A0", &affine.A0, 4};
+            keys[n++] = {"A1", &affine.A1, 13};
+            keys[n++] = {"A2", &affine.A2, 13};
+            keys[n++] = {"B0", &affine.B0, 4};
+            keys[n++] = {"B1", &affine.B1, 13};
+            keys[n++] = {"B2", &affine.B2, 13};
             break;
         case kUxSeven:
-            keys[n++] = {"T1", &seven.T1};
-            keys[n++] = {"T2", &seven.T2};
-            keys[n++] = {"T3", &seven.T3};
-            keys[n++] = {"R1", &seven.R1};
-            keys[n++] = {"R2", &seven.R2};
-            keys[n++] = {"R3", &seven.R3};
-            keys[n++] = {"D", &seven.D};
+            keys[n++] = {"T1", &seven.T1, 4};
+            keys[n++] = {"T2", &seven.T2, 4};
+            keys[n++] = {"T3", &seven.T3, 4};
+            keys[n++] = {"R1", &seven.R1, 13};
+            keys[n++] = {"R2", &seven.R2, 13};
+            keys[n++] = {"R3", &seven.R3, 13};
+            keys[n++] = {"D", &seven.D, 13};
             break;
         default:
             break;
@@ -404,45 +406,15 @@ std::string TransValue(const ZEL_TRANS *t, bool height) {
     const ZEL_SKTTRANS &skt = t->Skt;
     if (!height && ux) {
         switch (type) {
-        case kUxRecursive: {
-            const RecursiveParams &r = ux->Recursive;
-            AppendNumber(out, "PX", r.PX, 3);
-            AppendNumber(out, "PY", r.PY, 3);
-            AppendNumber(out, "SX", r.SX, 3);
-            AppendNumber(out, "SY", r.SY, 3);
-            for (int k = 0; k < 8; ++k) AppendNumber(out, fmt::format("A{}", k).c_str(), r.A[k], 3);
-            for (int k = 0; k < 8; ++k) AppendNumber(out, fmt::format("B{}", k).c_str(), r.B[k], 3);
-            break;
-        }
-        case kUxHelmert: {
-            const HelmertParams &h = ux->Helmert;
-            AppendCalcDate(out, t->CalcDate);
-            AppendNumber(out, "A0", h.A0, 4);
-            AppendNumber(out, "A1", h.A1, 13);
-            AppendNumber(out, "B0", h.B0, 4);
-            AppendNumber(out, "B1", h.B1, 13);
-            break;
-        }
-        case kUxAffine: {
-            const AffineParams &a = ux->Affine;
-            AppendCalcDate(out, t->CalcDate);
-            AppendNumber(out, "A0", a.A0, 4);
-            AppendNumber(out, "A1", a.A1, 13);
-            AppendNumber(out, "A2", a.A2, 13);
-            AppendNumber(out, "B0", a.B0, 4);
-            AppendNumber(out, "B1", a.B1, 13);
-            AppendNumber(out, "B2", a.B2, 13);
-            break;
-        }
+        case kUxRecursive:
+        case kUxHelmert:
+        case kUxAffine:
         case kUxSeven: {
-            const SevenParams &s = ux->Seven;
-            AppendNumber(out, "T1", s.T1, 4);
-            AppendNumber(out, "T2", s.T2, 4);
-            AppendNumber(out, "T3", s.T3, 4);
-            AppendNumber(out, "R1", s.R1, 13);
-            AppendNumber(out, "R2", s.R2, 13);
-            AppendNumber(out, "R3", s.R3, 13);
-            AppendNumber(out, "D", s.D, 13);
+            if (type == kUxHelmert || type == kUxAffine) AppendCalcDate(out, t->CalcDate);
+            PlaneBuffers plane{ux->Seven, ux->Helmert, ux->Affine, ux->Recursive};
+            NumKey keys[20];
+            int n = plane.Keys(type, keys);
+            for (int i = 0; i < n; ++i) AppendNumber(out, keys[i].key, *keys[i].field, keys[i].decimals);
             break;
         }
         case kKindSkt:

@@ -62,6 +62,86 @@ TEST(TransCodec, HelmertEntryIsWrittenInKeyOrderWithTrimmedNumbers) {
               "CalcDate:2024-05-01 A0:100.5 A1:1.0000001 B0:-20 B1:0");
 }
 
+// The type-specific keys of section Transformation: order, formats and
+// trimming, after the common keys.
+TEST(TransCodec, TypeKeysAreWrittenInOrder) {
+    const char *common = "FromCoSys:\"S\" ToCoSys:\"T\" Description:\"\" Reversible:0 Default:0";
+    struct Row {
+        const char *name;
+        void (*fill)(ZEL_TRANS *);
+        const char *expected; // with %s for the common keys
+    };
+    const Row rows[] = {
+        {"recursive",
+         [](ZEL_TRANS *t) {
+             RecursiveParams r{};
+             r.PX = 1.5;
+             r.SX = 2.25;
+             r.PY = -3;
+             r.SY = 4.0004;
+             for (int k = 0; k < 8; ++k) {
+                 r.A[k] = 10 + k;
+                 r.B[k] = 20 + k + 0.125;
+             }
+             UxSetRecursive(t->Plane, r);
+         },
+         "Type:1 %s PX:1.5 PY:-3 SX:2.25 SY:4 A0:10 A1:11 A2:12 A3:13 A4:14 A5:15 A6:16 A7:17 B0:20.125 B1:21.125 "
+         "B2:22.125 B3:23.125 B4:24.125 B5:25.125 B6:26.125 B7:27.125"},
+        {"affine",
+         [](ZEL_TRANS *t) {
+             UxSetAffine(t->Plane, {1.23456, 0.12345678901234, 2, -4.5, 0, 1});
+             CopyField(t->CalcDate, "2024-05-01");
+         },
+         "Type:3 %s CalcDate:2024-05-01 A0:1.2346 A1:0.1234567890123 A2:2 B0:-4.5 B1:0 B2:1"},
+        {"seven", [](ZEL_TRANS *t) { UxSetSeven(t->Plane, {1.00005, -2, 3.5, 0.25, -0.00000000000004, 1e-13, 1}); },
+         "Type:7 %s T1:1.0001 T2:-2 T3:3.5 R1:0.25 R2:-0 R3:0.0000000000001 D:1"},
+        {"skt",
+         [](ZEL_TRANS *t) {
+             t->Kind = kKindSkt;
+             CopyField(t->Skt.DllName, "a.dll");
+             CopyField(t->Skt.CommonPointsFileName, "c d.txt");
+             CopyField(t->Skt.ExtraPointsFileName, "e.txt");
+             t->Skt.ExtraPointsMode = 1;
+         },
+         "Type:101 %s DllName:\"a.dll\" CommonPointsFileName:\"c d.txt\" ExtraPointsFileName:\"e.txt\" "
+         "ExtraPointsMode:1"},
+        {"skt height",
+         [](ZEL_TRANS *t) {
+             t->Kind = kKindSktHeight;
+             CopyField(t->Skt.DllName, "a.dll");
+             CopyField(t->Skt.GeoideModelFile1, "g1");
+             CopyField(t->Skt.CommonPointsFileName, "not written here");
+         },
+         "Type:102 %s DllName:\"a.dll\" GeoideModelFile1:\"g1\""},
+        {"skt geoids",
+         [](ZEL_TRANS *t) {
+             t->Kind = kKindSktGeoid;
+             CopyField(t->Skt.DllName, "a.dll");
+             CopyField(t->Skt.GeoideModelFile1, "g1");
+             CopyField(t->Skt.GeoideModelFile2, "g2");
+         },
+         "Type:103 %s DllName:\"a.dll\" GeoideModelFile1:\"g1\" GeoideModelFile2:\"g2\""},
+        {"gtrans",
+         [](ZEL_TRANS *t) {
+             t->Kind = kKindGtrans;
+             CopyField(t->Gtrans.GtransTfFileName, "x.tf");
+         },
+         "Type:104 %s GtransTfFileName:\"x.tf\""},
+        {"proj", [](ZEL_TRANS *t) { t->Kind = kKindProj; }, "Type:105 %s"},
+        {"none", [](ZEL_TRANS *) {}, "Type:0 %s"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TransPtr t = NewTrans(row.name);
+        vTransSetFromCoSysId(t.get(), "S");
+        vTransSetToCoSysId(t.get(), "T");
+        row.fill(t.get());
+        std::string expected = row.expected;
+        expected.replace(expected.find("%s"), 2, common);
+        EXPECT_EQ(TransValue(t.get(), false), expected);
+    }
+}
+
 TEST(TransCodec, EveryTypeRoundTrips) {
     struct Row {
         const char *name;
