@@ -22,7 +22,8 @@ ZEL_TRANS *ReadDefault(const char *targetId, const char *sourceId, bool height) 
     return t;
 }
 
-// Id of the first SOSI table row with the EPSG code, or null.
+// Id of the first SOSI table row with the EPSG code, or null. Code 0 marks
+// the rows without an EPSG code and finds nothing (not the first of them).
 const char *IdOfEpsg(int epsg) {
     if (epsg <= 0) return nullptr;
     for (const SosiRow &row : SosiTable())

@@ -651,6 +651,7 @@ TEST(TransDefaults, SearchFollowsTheFile) {
 TEST(TransDefaults, HeightAndEpsgVariants) {
     TransFolders f("[Transformation]\n"
                    "ngo=Type:2 FromCoSys:\"NGO III\" ToCoSys:\"EUR89 32\" Reversible:1 Default:1 A1:1\n"
+                   "utm=Type:2 FromCoSys:\"UTM31\" ToCoSys:\"EUR89 32\" Reversible:1 Default:1 A1:1\n"
                    "[HeightTransformation]\n"
                    "nn=Type:106 FromCoSysVer:\"NN1954\" ToCoSysVer:\"NN2000\" Reversible:1 Default:1\n");
     ZEL_TRANS *t = pTransReadDefaultFromEPSG("EUR89 32", 27393);
@@ -658,6 +659,8 @@ TEST(TransDefaults, HeightAndEpsgVariants) {
     EXPECT_STREQ(sTransGetId(t), "ngo");
     vTransClose(t);
     EXPECT_EQ(pTransReadDefaultFromEPSG("EUR89 32", 4326), nullptr);
+    // 0 is no EPSG code, although the table's rows without one hold it.
+    EXPECT_EQ(pTransReadDefaultFromEPSG("EUR89 32", 0), nullptr);
     EXPECT_EQ(pTransReadDefaultFromEPSG(nullptr, 27393), nullptr);
     EXPECT_EQ(pTransReadDefaultFromTransform(nullptr, "NGO III"), nullptr);
 
