@@ -658,7 +658,8 @@ KV9_API const char *sTransGetLastError(void);
 
 /* Transforms one point (x easting, y northing, h height). 1 on success; on
  * failure 0, the outputs hold the inputs and sTransGetLastError says why.
- * status: 9999.0 for no remark, negative for an SKT library's remark. */
+ * status: 9999.0 for no remark, negative for an SKT library's remark; left
+ * as it was by Gtrans and by an external engine that could not be set up. */
 KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double x, double y, double h,
                                    double *outX, double *outY, double *outH, double *status);
 /* "Total number of points successfully transformed: %d\nTotal number of
