@@ -291,7 +291,10 @@ bool GeographicToGrid(const ZEL_COSYS *cs, double lat, double lon, double h, ZEL
             phi = std::atan((Z / p) * (1.0 + e2 * N * s / Z));
         }
         h = p / std::cos(phi) - N;
-        lam = std::atan(Y / X);
+        // The two-argument arc tangent: equal to atan(Y/X) to rounding while
+        // X > 0 (within 90° of Greenwich), and the right quadrant beyond,
+        // where the quotient would land the point half a turn away.
+        lam = std::atan2(Y, X);
     }
     // Gauss–Krüger (Redfearn) series to the 6th power of l in northing and
     // the 5th in easting.

@@ -182,6 +182,27 @@ TEST(TransverseMercator, OtherDatumGetsTheHeightAboveItsOwnEllipsoid) {
     EXPECT_GT(std::fabs(g.z - h), 10.0);
 }
 
+// A change of ellipsoid without a shift keeps the longitude, in every
+// quadrant: systems installed from the EPSG registry sit anywhere, and the
+// earth-centred X is negative beyond 90° from Greenwich.
+TEST(TransverseMercator, OtherDatumKeepsTheLongitudeInEveryQuadrant) {
+    for (double lon0 : {141.0, -100.0, 93.0, -177.0, 21.0}) {
+        SystemSpec spec{1, "TOKYO", 6377397.155, 299.1528128, lon0, 0.0, 500000.0, 0.0, 0.9996};
+        ZEL_COSYS cs = MakeSystem(spec);
+        for (double dLon : {-2.5, 0.0, 2.5}) {
+            const double lat = 36.0 * kDeg, lon = (lon0 + dLon) * kDeg;
+            ZEL_XYZ g{};
+            ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&cs, lat, lon, 50.0, &g));
+            EXPECT_NEAR(500000.0, g.x, 230000.0) << lon0 << " " << dLon;
+            ZEL_XY p{g.x, g.y};
+            double lat2, lon2;
+            vCoSysCalcLatitudeLongitude(&cs, &p, &lat2, &lon2);
+            EXPECT_NEAR(lon, lon2, 1e-9) << lon0 << " " << dLon;
+            EXPECT_NEAR(lat, lat2, 1e-4) << lon0 << " " << dLon; // geodetic latitude differs by the ellipsoids
+        }
+    }
+}
+
 TEST(NgoShiftTable, NearestRowWithTiesGoingToTheHigherRow) {
     using geodesy::kNgoShiftTable;
     using geodesy::NearestNgoShiftRow;
