@@ -288,7 +288,9 @@ bool GeographicToGrid(const ZEL_COSYS *cs, double lat, double lon, double h, ZEL
         for (int i = 0; i < kGeocentricIterations; ++i) {
             const double s = std::sin(phi);
             N = Nu(a, e2, s);
-            phi = std::atan((Z / p) * (1.0 + e2 * N * s / Z));
+            // (Z/p)·(1 + e²·N·sin φ/Z) with Z multiplied in, so that a point
+            // on the equator (Z = 0) does not divide zero by zero.
+            phi = std::atan((Z + e2 * N * s) / p);
         }
         h = p / std::cos(phi) - N;
         // The two-argument arc tangent: equal to atan(Y/X) to rounding while

@@ -203,6 +203,25 @@ TEST(TransverseMercator, OtherDatumKeepsTheLongitudeInEveryQuadrant) {
     }
 }
 
+// On the equator the earth-centred Z of a change of ellipsoid is 0; the
+// latitude iteration must still give the point's grid coordinates, next to
+// those of a point a hair's breadth north.
+TEST(TransverseMercator, OtherDatumOnTheEquator) {
+    SystemSpec spec = kUtm32;
+    spec.datum = "ED50";
+    spec.a = 6378388.0;
+    spec.invf = 297.0;
+    ZEL_COSYS cs = MakeSystem(spec);
+    for (double lonDeg : {9.0, 10.5, 7.0}) {
+        ZEL_XYZ atZero{}, near{};
+        ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&cs, 0.0, lonDeg * kDeg, 0.0, &atZero));
+        ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&cs, 1e-12, lonDeg * kDeg, 0.0, &near));
+        EXPECT_NEAR(near.x, atZero.x, 1e-4) << lonDeg;
+        EXPECT_NEAR(near.y, atZero.y, 1e-4) << lonDeg;
+        EXPECT_NEAR(near.z, atZero.z, 1e-4) << lonDeg;
+    }
+}
+
 TEST(NgoShiftTable, NearestRowWithTiesGoingToTheHigherRow) {
     using geodesy::kNgoShiftTable;
     using geodesy::NearestNgoShiftRow;
