@@ -276,8 +276,11 @@ extern "C" KV9_API void vCoSysSetUserSysOffsetZ(ZEL_COSYS *cs, double offsetZ) {
 extern "C" KV9_API int boCoSysReadUserCoordSystem(ZEL_COSYS *cs, const char *name) {
     try {
         ZEL_USERSYS &target = cs ? cs->UserSys : DefaultUserSys();
+        // The name may be the target's own Id, which the defaults clear.
+        char id[sizeof target.Id];
+        CopyField(id, name);
         InitUserSysDefaults(&target);
-        CopyField(target.Id, name);
+        CopyField(target.Id, id);
         // An empty name names no entry (the handle reader would take it as
         // "reset to zeros").
         bool found = false;

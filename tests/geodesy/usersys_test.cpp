@@ -234,6 +234,12 @@ TEST_F(ReadUserCoordSystem, FoundEntriesOverrideTheDefaults) {
     // Degrees counter-clockwise from east: north is 90.
     EXPECT_NEAR(90.0, dCoSysHorDir2User(&cs, kPi / 2), 1e-12);
 
+    // The record's own Id names the entry to read again.
+    cs.UserSys.Angle = 3;
+    ASSERT_EQ(1, boCoSysReadUserCoordSystem(&cs, cs.UserSys.Id));
+    EXPECT_STREQ("ENH", cs.UserSys.Id);
+    EXPECT_EQ(1, cs.UserSys.Angle);
+
     // A partial entry starts from the built-in defaults, not from ENH.
     ASSERT_EQ(1, boCoSysReadUserCoordSystem(&cs, "ANGLEONLY"));
     EXPECT_EQ(2, cs.UserSys.Angle);
