@@ -153,15 +153,20 @@ TEST(TransverseMercator, TwoDimensionalForwardUsesAHeightOf100Metres) {
     EXPECT_GT(std::hypot(at100.x - at0.x, at100.y - at0.y), 1e-4);
 }
 
+// The same grid on ED50 (international ellipsoid): a datum other than
+// EUREF89 without a shift table.
+SystemSpec OnEd50(SystemSpec spec) {
+    spec.datum = "ED50";
+    spec.a = 6378388.0;
+    spec.invf = 297.0;
+    return spec;
+}
+
 // Change of ellipsoid without a shift: the earth-centred point is the same,
 // so the height above the other ellipsoid follows from the geometry. Checked
 // against a closed-form reverse conversion.
 TEST(TransverseMercator, OtherDatumGetsTheHeightAboveItsOwnEllipsoid) {
-    SystemSpec spec = kNtm10;
-    spec.datum = "ED50";
-    spec.a = 6378388.0;
-    spec.invf = 297.0;
-    ZEL_COSYS cs = MakeSystem(spec);
+    ZEL_COSYS cs = MakeSystem(OnEd50(kNtm10));
     const double lat = 62.0 * kDeg, lon = 11.0 * kDeg, h = 500.0;
     ZEL_XYZ g{};
     ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&cs, lat, lon, h, &g));
@@ -207,11 +212,7 @@ TEST(TransverseMercator, OtherDatumKeepsTheLongitudeInEveryQuadrant) {
 // latitude iteration must still give the point's grid coordinates, next to
 // those of a point a hair's breadth north.
 TEST(TransverseMercator, OtherDatumOnTheEquator) {
-    SystemSpec spec = kUtm32;
-    spec.datum = "ED50";
-    spec.a = 6378388.0;
-    spec.invf = 297.0;
-    ZEL_COSYS cs = MakeSystem(spec);
+    ZEL_COSYS cs = MakeSystem(OnEd50(kUtm32));
     for (double lonDeg : {9.0, 10.5, 7.0}) {
         ZEL_XYZ atZero{}, near{};
         ASSERT_EQ(1, boCoSysFromLatitudeLongitude3d(&cs, 0.0, lonDeg * kDeg, 0.0, &atZero));
