@@ -228,3 +228,26 @@ E=Datum:EUREF89 VerDatum:VNONE Geoidemodel:none
     }
     EXPECT_EQ(TakeMessages(), "");
 }
+
+// A malformed reference system is reported and passed over by both walks
+// over the section: the geoid derivation and the search by datums.
+TEST_F(CatalogueTest, MalformedReferenceSystemIsReportedAndSkipped) {
+    WriteSys(std::string(kMiniCatalogue) + R"(
+[CoordSystemVer]
+H=Name:"h" VerDatum:LOCAL
+[Referansesystem]
+Broken=Datum:EUREF89 VerDatum:"LOCAL Geoidemodel:HREF2018B
+Good=Datum:EUREF89 VerDatum:LOCAL Geoidemodel:HREF2018B
+)");
+    const std::string broken = "\" is missing\nSyntaks error in section Reference system for key Broken";
+    ZEL_COSYS_VER *v = LoadCoSysVer("H");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GeoideHCalcMethod, 2);
+    EXPECT_STREQ(v->Geoide.Id, "HREF2018B");
+    CoSysVerClose(v);
+    EXPECT_EQ(TakeMessages(), broken);
+    const char *id = CoSysRefSysFindId("EUREF89", "LOCAL");
+    ASSERT_NE(id, nullptr);
+    EXPECT_STREQ(id, "Good");
+    EXPECT_EQ(TakeMessages(), broken);
+}
