@@ -14,6 +14,7 @@
 #include "catalogue/errors.h"
 #include "catalogue/folders.h"
 #include "catalogue/records.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 
 namespace {
@@ -220,10 +221,17 @@ bool EqualFolded(const char *a, const char *b) {
 
 template <typename T> T *NewRecord() { return static_cast<T *>(std::calloc(1, sizeof(T))); }
 
-// Runs a write on the Data catalogue; false when it could not be opened.
+// Runs a write on the Data catalogue. When it cannot be opened nothing is
+// written: a failed copy from Sys has been reported already; a Data file that
+// is there but cannot be opened for update is reported here, or the change
+// would be lost without a word.
 template <typename Fn> void WithCatalogueForWrite(Fn &&fn) {
     IniFile *ini = OpenCatalogueForWrite();
-    if (!ini) return;
+    if (!ini) {
+        const std::string data = JoinPath(DataFolder(), "cosys.ini");
+        if (PathExists(data.c_str())) ReportErrorF("Could not open the file %s", data.c_str());
+        return;
+    }
     fn(ini);
     std::string path = IniFileName(ini);
     if (!IniClose(ini)) ReportErrorF("Could not save the file %s", path.c_str());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "catalogue/codec.h"
@@ -212,4 +213,18 @@ TEST_F(CatalogueTest, SaveOfAnIdThatCannotBeStoredIsReported) {
             << id;
     }
     EXPECT_EQ(ReadFile(DataPath()), ReadFile(SysPath()));
+}
+
+// A Data catalogue that is there but cannot be opened for update: saves and
+// deletes say so instead of losing the change silently.
+TEST_F(CatalogueTest, DataCatalogueThatCannotBeOpenedIsReported) {
+    ASSERT_TRUE(std::filesystem::create_directory(DataPath()));
+    OwnedCoSys cs(CoSysCreate());
+    vCoSysSetID(cs.get(), "NGO III");
+    ASSERT_TRUE(CoSysRead(cs.get())); // reads use the Sys file
+    const std::string message = "Could not open the file " + DataPath();
+    CoSysSave(cs.get());
+    EXPECT_EQ(TakeMessages(), message);
+    CoSysDeleteID("NGO III");
+    EXPECT_EQ(TakeMessages(), message);
 }
