@@ -532,7 +532,8 @@ KV9_API int boCoSysVerGeoideCalculateHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, c
 /* By model->GeoideCalcType: 1 SKT library, 2 geoid grid file
  * model->Skt.GeoideFilename (a name without folder is looked for in the
  * library's folder, then in the Sys folder); other types give 0. Grid files
- * are kept in memory and checked for changes at most every 100 ms. */
+ * are kept in memory; a change to a file is seen within a clock tick (a few
+ * milliseconds). */
 KV9_API int boCoSysGeoideCalculateHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, const char *pointId, double easting,
                                          double northing, double *n);
 /* Through the SKT library of cs->Skt. */

@@ -10,9 +10,12 @@
 // Files are cached in memory by path and checked against their size,
 // modification time and inode: a changed file is read again, and so is a file
 // modified within the time-stamp step before it was read (a rewrite of the
-// same size could then keep its time stamp). The check costs a stat, which is
-// many times the interpolation itself, so a file checked within the last
-// recheck interval (100 ms unless set) is used without one.
+// same size could then keep its time stamp). The check costs a stat, 20 to 40
+// times the interpolation itself, so a file checked within the last recheck
+// interval is used without one. The interval is 1 ms unless set, measured on
+// the coarse monotonic clock: a file is checked at most once per clock tick
+// (a few milliseconds), which keeps a tight loop at the speed of memory while
+// a change is seen within that tick.
 #pragma once
 
 #include <chrono>
@@ -74,8 +77,9 @@ GeoidGridError GeoidGridFileHeight(const char *path, double latDeg, double lonDe
 // Text of an error of the reader ("" for kNone and kOutside).
 std::string GeoidGridErrorText(GeoidGridError error, const char *path);
 
-inline constexpr std::chrono::milliseconds kGeoidGridRecheckDefault{100};
+inline constexpr std::chrono::milliseconds kGeoidGridRecheckDefault{1};
 // How long a checked file is trusted without a new stat (0: check every use).
+// Also how long the folder found for a bare file name is remembered.
 void SetGeoidGridRecheckInterval(std::chrono::milliseconds interval);
 std::chrono::nanoseconds GeoidGridRecheckInterval();
 

@@ -209,6 +209,17 @@ TEST_F(GeoidGrid, TrustedFileIsRecheckedAfterTheInterval) {
     EXPECT_NEAR(value - before, 1.5, 1e-4);
 }
 
+TEST_F(GeoidGrid, DefaultIntervalSeesAChangeWithinMilliseconds) {
+    SetGeoidGridRecheckInterval(kGeoidGridRecheckDefault);
+    std::string path = Write(GridBytes(GridSpec{}));
+    float before = 0, after = 0;
+    ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &before, nullptr), GeoidGridError::kNone);
+    RaiseGrid(path, std::filesystem::last_write_time(path), std::chrono::seconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &after, nullptr), GeoidGridError::kNone);
+    EXPECT_NEAR(after - before, 1.5, 1e-4);
+}
+
 TEST_F(GeoidGrid, RewriteWithinTheTimeStampOfTheReadIsSeen) {
     // File systems with coarse time stamps give a file rewritten in place
     // right after it was read the same modification time: size, time and
