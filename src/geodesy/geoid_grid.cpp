@@ -8,6 +8,7 @@
 #include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -268,7 +269,9 @@ GeoidGridError GeoidGridFileHeight(const char *path, double latDeg, double lonDe
         fresh.path = path;
         fresh.identity = id;
         fresh.checkedAt = now;
-        fresh.racy = id.MtimeNs() >= readAt - kTimeStampStepNs;
+        // A time stamp far in the future (a skewed clock) is not one a later
+        // write shares, and it would be racy until the clock caught up.
+        fresh.racy = std::llabs(id.MtimeNs() - readAt) <= kTimeStampStepNs;
         fresh.bytes.resize(static_cast<size_t>(id.size));
         size_t got = std::fread(fresh.bytes.data(), 1, fresh.bytes.size(), file.get());
         // A file that changed while being read is not kept.
