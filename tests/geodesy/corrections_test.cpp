@@ -266,10 +266,10 @@ TEST(Corrections, VerticalDirectionCurvatureAndRefraction) {
 TEST(Corrections, DegenerateInputNeitherCrashesNorHangs) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     for (const auto &o : kOracles) {
-        SystemSpec spec = o.sys;
+        SystemSpec def = o.sys;
         for (double k : {1.0, 0.0}) {
-            spec.k = k;
-            ZEL_COSYS cs = MakeSystem(spec);
+            def.k = k;
+            ZEL_COSYS cs = MakeSystem(def);
             cs.MeanZValid = 1;
             cs.MeanZ = 0.0;
             for (ZEL_XY p : {ZEL_XY{cs.ShiftE, cs.ShiftN}, ZEL_XY{nan, 0}, ZEL_XY{inf, 1e300}}) {

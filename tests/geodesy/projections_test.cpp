@@ -155,11 +155,11 @@ TEST(TransverseMercator, TwoDimensionalForwardUsesAHeightOf100Metres) {
 
 // The same grid on ED50 (international ellipsoid): a datum other than
 // EUREF89 without a shift table.
-SystemSpec OnEd50(SystemSpec spec) {
-    spec.datum = "ED50";
-    spec.a = 6378388.0;
-    spec.invf = 297.0;
-    return spec;
+SystemSpec OnEd50(SystemSpec def) {
+    def.datum = "ED50";
+    def.a = 6378388.0;
+    def.invf = 297.0;
+    return def;
 }
 
 // Change of ellipsoid without a shift: the earth-centred point is the same,
@@ -192,8 +192,8 @@ TEST(TransverseMercator, OtherDatumGetsTheHeightAboveItsOwnEllipsoid) {
 // earth-centred X is negative beyond 90° from Greenwich.
 TEST(TransverseMercator, OtherDatumKeepsTheLongitudeInEveryQuadrant) {
     for (double lon0 : {141.0, -100.0, 93.0, -177.0, 21.0}) {
-        SystemSpec spec{1, "TOKYO", 6377397.155, 299.1528128, lon0, 0.0, 500000.0, 0.0, 0.9996};
-        ZEL_COSYS cs = MakeSystem(spec);
+        SystemSpec def{1, "TOKYO", 6377397.155, 299.1528128, lon0, 0.0, 500000.0, 0.0, 0.9996};
+        ZEL_COSYS cs = MakeSystem(def);
         for (double dLon : {-2.5, 0.0, 2.5}) {
             const double lat = 36.0 * kDeg, lon = (lon0 + dLon) * kDeg;
             ZEL_XYZ g{};
@@ -283,9 +283,9 @@ TEST(NgoShiftTable, Ngo1948ForwardAppliesTheRowShift) {
 
 TEST(Projections, UnsupportedTypesGiveZeros) {
     for (int type : {0, 4, 10, 13, -1}) {
-        SystemSpec spec = kUtm32;
-        spec.type = type;
-        ZEL_COSYS cs = MakeSystem(spec);
+        SystemSpec def = kUtm32;
+        def.type = type;
+        ZEL_COSYS cs = MakeSystem(def);
         ZEL_XY p{500000, 6600000};
         double lat = 1, lon = 1;
         vCoSysCalcLatitudeLongitude(&cs, &p, &lat, &lon);
@@ -294,9 +294,9 @@ TEST(Projections, UnsupportedTypesGiveZeros) {
     }
     // The forward exists for Transverse Mercator only; z stays untouched.
     for (int type : {2, 3, 11, 12, 99}) {
-        SystemSpec spec = kUtm32;
-        spec.type = type;
-        ZEL_COSYS cs = MakeSystem(spec);
+        SystemSpec def = kUtm32;
+        def.type = type;
+        ZEL_COSYS cs = MakeSystem(def);
         ZEL_XYZ g{7, 8, 9};
         EXPECT_EQ(0, boCoSysFromLatitudeLongitude3d(&cs, 1.0, 0.2, 5.0, &g)) << type;
         EXPECT_EQ(0.0, g.x);
@@ -321,9 +321,9 @@ TEST(Projections, LatitudeByType) {
     EXPECT_EQ(0.842121364087264, dCoSysLatitude(&krovak, 12345.0));
     EXPECT_EQ(0.842121364087264, dCoSysLatitude(&krovak, -1e9));
     for (int type : {2, 3, 12, 77}) {
-        SystemSpec spec = kNtm10;
-        spec.type = type;
-        ZEL_COSYS cs = MakeSystem(spec);
+        SystemSpec def = kNtm10;
+        def.type = type;
+        ZEL_COSYS cs = MakeSystem(def);
         EXPECT_EQ(cs.RefLatitude, dCoSysLatitude(&cs, 5000.0)) << type;
     }
 }
@@ -349,10 +349,10 @@ TEST(Projections, DegenerateInputNeitherCrashesNorHangs) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const SystemSpec lambert{2, "X", kGrs80A, kGrs80F, 10.0, 60.0, 0, 0, 1};
     const SystemSpec stereo{3, "X", kGrs80A, kGrs80F, 10.0, 60.0, 0, 0, 1};
-    for (SystemSpec spec : {kUtm32, kNgo3, lambert, stereo, kKrovak, kEov}) {
+    for (SystemSpec def : {kUtm32, kNgo3, lambert, stereo, kKrovak, kEov}) {
         for (double k : {1.0, 0.0}) {
-            spec.k = k;
-            ZEL_COSYS cs = MakeSystem(spec);
+            def.k = k;
+            ZEL_COSYS cs = MakeSystem(def);
             for (ZEL_XY p : {ZEL_XY{nan, 1}, ZEL_XY{inf, -inf}, ZEL_XY{1e300, 1e300}, ZEL_XY{0, 0}}) {
                 double lat, lon;
                 vCoSysCalcLatitudeLongitude(&cs, &p, &lat, &lon);
