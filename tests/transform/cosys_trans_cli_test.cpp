@@ -56,7 +56,7 @@ TEST_F(CosysTransCli, TransformPoints) {
 
     // Standard input, the other way.
     WriteFile(dir_ / "utm.txt", "P1 597000 6645000\n");
-    CliResult back = Cosys("transform 'NGO3-EUR32 Oslo' --inverse --decimals 1 < '" + (dir_ / "utm.txt") + "'");
+    CliResult back = Cosys("transform --inverse --decimals 1 'NGO3-EUR32 Oslo' < '" + (dir_ / "utm.txt") + "'");
     EXPECT_EQ(back.status, 0);
     EXPECT_EQ(back.out, "P1 977.2 214995.0\n");
 

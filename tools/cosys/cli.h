@@ -1,29 +1,47 @@
-// The cosys command-line program: shared state and command registration.
-// Each command lives in its own file and registers itself with a static
-// CommandRegistrar, so commands can be added without touching main.cpp.
+// The cosys command-line program: what the command files share.
+//
+// main.cpp holds the one table of commands. Each command file offers, per
+// command, a Define function that declares the command's options and
+// arguments on its CLI11 subcommand and returns what runs once they are
+// parsed. Commands reach the library only through its public header.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
+#include <functional>
 #include <string>
-#include <vector>
+
+#include "kv9cosys.h"
 
 struct CliContext {
     std::string sysFolder;
     std::string dataFolder;
-    std::vector<std::string> args; // arguments after the command name
 };
 
-using CommandFn = int (*)(CliContext &);
+// The exit status of a parsed command: 0 when everything asked was done, 1
+// when anything failed. A usage error found while running is thrown as
+// UsageError and ends in status 2 with the command's usage.
+using CommandRun = std::function<int(const CliContext &)>;
+using CommandDefine = CommandRun (*)(CLI::App &cmd);
 
-struct CommandRegistrar {
-    // name may hold two words ("trans list") for sub-commands.
-    CommandRegistrar(const char *name, const char *usage, CommandFn fn);
+struct UsageError : CLI::ValidationError {
+    explicit UsageError(const std::string &why) : CLI::ValidationError(why) {}
 };
 
-struct ZEL_COSYS;
+// Validators for positional arguments and option values.
+extern const CLI::Validator kNumber;    // a finite number with a decimal point, whatever the locale
+extern const CLI::Validator kEpsgCode;  // a whole positive number
 
-// Helpers for commands.
 // The whole text as a finite number, read with a decimal point whatever the locale.
 bool ParseNumber(const std::string &text, double &value);
+
+// Prints "cosys: " and the message on standard error; returns 1.
+int Fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The catalogue in use (the Data folder's cosys.ini when it exists, else the
+// Sys one) can be read and holds systems; false after saying which file is
+// missing or unreadable.
+bool CatalogueReadable(const CliContext &ctx);
 
 // A horizontal system read from the catalogue, closed on destruction; get()
 // is null (after a message on stderr) when the system cannot be read.
@@ -39,6 +57,22 @@ private:
     ZEL_COSYS *cs_;
 };
 
-bool TakeFlag(std::vector<std::string> &args, const std::string &flag);
-bool TakeOption(std::vector<std::string> &args, const std::string &flag, std::string &value);
-int UsageError(const char *usage);
+// The commands, one Define each (listed in main.cpp's table).
+CommandRun DefineList(CLI::App &cmd);
+CommandRun DefineShow(CLI::App &cmd);
+CommandRun DefineFind(CLI::App &cmd);
+CommandRun DefineToGeo(CLI::App &cmd);
+CommandRun DefineFromGeo(CLI::App &cmd);
+CommandRun DefineConvergence(CLI::App &cmd);
+CommandRun DefineGeoid(CLI::App &cmd);
+CommandRun DefineTransList(CLI::App &cmd);
+CommandRun DefineTransShow(CLI::App &cmd);
+CommandRun DefineTransDefault(CLI::App &cmd);
+CommandRun DefineTransform(CLI::App &cmd);
+CommandRun DefineEpsgWkt(CLI::App &cmd);
+CommandRun DefineEpsgFromWkt(CLI::App &cmd);
+CommandRun DefineEpsgCompound(CLI::App &cmd);
+CommandRun DefineEpsgSplit(CLI::App &cmd);
+CommandRun DefineSheetName(CLI::App &cmd);
+CommandRun DefineSheetLimits(CLI::App &cmd);
+CommandRun DefineSheetExtent(CLI::App &cmd);

@@ -1,7 +1,9 @@
 // cosys list / show / find: the catalogue through the library's own API.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue/codec.h"
 #include "catalogue/folders.h"
@@ -110,7 +112,7 @@ int ShowHorizontal(const std::string &id) {
     ZEL_COSYS *cs = CoSysCreate();
     vCoSysSetID(cs, id.c_str());
     if (!CoSysRead(cs)) {
-        std::fprintf(stderr, "cosys: no horizontal system '%s'\n", id.c_str());
+        Fail("no horizontal system '%s'", id.c_str());
         CoSysClose(cs);
         return 1;
     }
@@ -198,7 +200,6 @@ int ShowRefSys(const std::string &id) {
 // Datums, vertical datums and projections have no record API of their own:
 // they are read with the section readers.
 int ShowSubEntity(const std::string &kind, const std::string &id) {
-    if (id.empty()) return UsageError("show --datum|--verdatum|--projection ID");
     IniFile *ini = OpenCatalogueForRead();
     int ok = 0;
     if (kind == "datum") {
@@ -220,65 +221,73 @@ int ShowSubEntity(const std::string &kind, const std::string &id) {
         if ((ok = ReadProjection(&p, ini))) PrintProjection(p);
     }
     IniClose(ini);
+    if (!ok) Fail("no %s '%s'", kind == "verdatum" ? "vertical datum" : kind.c_str(), id.c_str());
     return ok ? 0 : 1;
 }
 
-int List(CliContext &ctx) {
-    const bool vertical = TakeFlag(ctx.args, "--vertical");
-    if (!ctx.args.empty()) return UsageError("list [--vertical]");
-    char id[50], name[80];
-    auto first = vertical ? boCoSysVerFirst : boCoSysFirst;
-    auto next = vertical ? boCoSysVerNext : boCoSysNext;
-    int n = 0;
-    for (int ok = first(id, sizeof id, name, sizeof name); ok; ok = next(id, sizeof id, name, sizeof name), ++n)
-        std::printf("%-20s %s\n", id, name);
-    if (n == 0) std::fprintf(stderr, "cosys: no %s systems in the catalogue\n", vertical ? "vertical" : "horizontal");
-    return 0;
-}
-
-int Show(CliContext &ctx) {
-    static const char *usage = "show [--vertical|--geoid|--refsys|--datum|--verdatum|--projection] ID";
-    std::string kind = "horizontal";
-    for (const char *k : {"vertical", "geoid", "refsys", "datum", "verdatum", "projection"})
-        if (TakeFlag(ctx.args, std::string("--") + k)) kind = k;
-    if (ctx.args.size() != 1) return UsageError(usage);
-    const std::string &id = ctx.args[0];
-    if (kind == "horizontal") return ShowHorizontal(id);
-    if (kind == "vertical") return ShowVertical(id);
-    if (kind == "geoid") return ShowGeoide(id);
-    if (kind == "refsys") return ShowRefSys(id);
-    return ShowSubEntity(kind, id);
-}
-
-int Find(CliContext &ctx) {
-    static const char *usage = "find [--vertical] --epsg N | --national CODE";
-    const bool vertical = TakeFlag(ctx.args, "--vertical");
-    std::string epsg, national;
-    const bool byEpsg = TakeOption(ctx.args, "--epsg", epsg);
-    const bool byNational = TakeOption(ctx.args, "--national", national);
-    if (!ctx.args.empty() || byEpsg == byNational) return UsageError(usage);
-    char id[64];
-    int found;
-    if (byEpsg)
-        found = vertical ? boCoSysVerFindIdByEPSGId(epsg.c_str(), id, sizeof id)
-                         : boCoSysFindIdByEPSGId(epsg.c_str(), id, sizeof id);
-    else
-        found = vertical ? boCoSysVerFindIdByNationalId(national.c_str(), id, sizeof id)
-                         : boCoSysFindIdByNationalId(national.c_str(), id, sizeof id);
-    if (!found) {
-        std::fprintf(stderr, "cosys: no %s system with %s %s\n", vertical ? "vertical" : "horizontal",
-                     byEpsg ? "EPSG" : "national code", byEpsg ? epsg.c_str() : national.c_str());
-        return 1;
-    }
-    std::printf("%s\n", id);
-    return 0;
-}
-
-CommandRegistrar listCmd("list", "list [--vertical]         systems of the catalogue: ID and name", List);
-CommandRegistrar showCmd("show",
-                         "show [--vertical|--geoid|--refsys|--datum|--verdatum|--projection] ID\n"
-                         "                            every field of one catalogue entry (a horizontal system by default)",
-                         Show);
-CommandRegistrar findCmd("find", "find [--vertical] --epsg N | --national CODE   ID of a system by its code", Find);
-
 } // namespace
+
+CommandRun DefineList(CLI::App &cmd) {
+    auto vertical = std::make_shared<bool>(false);
+    cmd.add_flag("--vertical", *vertical, "the vertical systems instead of the horizontal ones");
+    return [vertical](const CliContext &) {
+        char id[50], name[80];
+        auto first = *vertical ? boCoSysVerFirst : boCoSysFirst;
+        auto next = *vertical ? boCoSysVerNext : boCoSysNext;
+        for (int ok = first(id, sizeof id, name, sizeof name); ok; ok = next(id, sizeof id, name, sizeof name))
+            std::printf("%-20s %s\n", id, name);
+        return 0;
+    };
+}
+
+CommandRun DefineShow(CLI::App &cmd) {
+    struct Args {
+        std::string kind = "horizontal";
+        std::string id;
+    };
+    auto a = std::make_shared<Args>();
+    CLI::Option_group *kind = cmd.add_option_group("kind", "at most one of (default: a horizontal system)");
+    for (const auto &[flag, what] : {std::pair{"vertical", "a vertical system"}, {"geoid", "a geoid model"},
+                                     {"refsys", "a reference system"}, {"datum", "a horizontal datum"},
+                                     {"verdatum", "a vertical datum"}, {"projection", "a projection entry"}})
+        kind->add_flag_callback(std::string("--") + flag, [a, k = flag] { a->kind = k; }, what);
+    kind->require_option(0, 1);
+    cmd.add_option("ID", a->id, "the catalogue Id (a horizontal system unless an option says otherwise)")
+        ->required();
+    return [a](const CliContext &) {
+        if (a->kind == "horizontal") return ShowHorizontal(a->id);
+        if (a->kind == "vertical") return ShowVertical(a->id);
+        if (a->kind == "geoid") return ShowGeoide(a->id);
+        if (a->kind == "refsys") return ShowRefSys(a->id);
+        return ShowSubEntity(a->kind, a->id);
+    };
+}
+
+CommandRun DefineFind(CLI::App &cmd) {
+    struct Args {
+        bool vertical = false;
+        std::string epsg, national;
+    };
+    auto a = std::make_shared<Args>();
+    cmd.add_flag("--vertical", a->vertical, "search the vertical systems");
+    CLI::Option_group *key = cmd.add_option_group("search key", "exactly one of");
+    key->add_option("--epsg", a->epsg, "the EPSG code")->check(kEpsgCode);
+    key->add_option("--national", a->national, "the national (SOSI) code");
+    key->require_option(1);
+    return [a](const CliContext &) {
+        const bool byEpsg = !a->epsg.empty();
+        char id[64];
+        int found;
+        if (byEpsg)
+            found = a->vertical ? boCoSysVerFindIdByEPSGId(a->epsg.c_str(), id, sizeof id)
+                                : boCoSysFindIdByEPSGId(a->epsg.c_str(), id, sizeof id);
+        else
+            found = a->vertical ? boCoSysVerFindIdByNationalId(a->national.c_str(), id, sizeof id)
+                                : boCoSysFindIdByNationalId(a->national.c_str(), id, sizeof id);
+        if (!found)
+            return Fail("no %s system with %s %s", a->vertical ? "vertical" : "horizontal",
+                        byEpsg ? "EPSG code" : "national code", byEpsg ? a->epsg.c_str() : a->national.c_str());
+        std::printf("%s\n", id);
+        return 0;
+    };
+}

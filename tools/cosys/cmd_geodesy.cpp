@@ -3,31 +3,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli.h"
-#include "geodesy/constants.h"
 #include "kv9cosys.h"
 
 namespace {
 
-const char *const kToGeoUsage = "to-geo ID E N             latitude and longitude of a grid point (degrees and user unit)";
-const char *const kFromGeoUsage = "from-geo ID LAT LON [H]   grid point of EUREF89 decimal degrees (ellipsoidal height H)";
-const char *const kConvergenceUsage = "convergence ID E N        meridian convergence at a grid point";
-
-using geodesy::kRadToDeg;
-
-
-bool ParseNumbers(const std::vector<std::string> &args, size_t from, size_t count, double *out) {
-    for (size_t i = 0; i < count; ++i)
-        if (!ParseNumber(args[from + i], out[i])) {
-            std::fprintf(stderr, "cosys: '%s' is no number\n", args[from + i].c_str());
-            return false;
-        }
-    return true;
-}
-
+constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 const char *UnitName(int angle) {
     switch (angle) {
@@ -46,18 +31,13 @@ void PrintAngles(ZEL_COSYS *cs, const double *radians, int count) {
     std::printf("\n");
 }
 
-int ToGeo(CliContext &ctx) {
-    if (ctx.args.size() != 3) return UsageError(kToGeoUsage);
-    double en[2];
-    if (!ParseNumbers(ctx.args, 1, 2, en)) return 2;
-    CatalogueSystem sys(ctx.args[0]);
+int ToGeo(const std::string &id, double e, double n) {
+    CatalogueSystem sys(id);
     if (!sys.get()) return 1;
     const int type = sys.get()->Projection.Type;
-    if (type != 1 && type != 2 && type != 3 && type != 11 && type != 12) {
-        std::fprintf(stderr, "cosys: '%s' has projection type %d, which has no inverse\n", ctx.args[0].c_str(), type);
-        return 1;
-    }
-    const ZEL_XY p{en[0], en[1]};
+    if (type != 1 && type != 2 && type != 3 && type != 11 && type != 12)
+        return Fail("'%s' has projection type %d, which has no inverse", id.c_str(), type);
+    const ZEL_XY p{e, n};
     double latLon[2];
     vCoSysCalcLatitudeLongitude(sys.get(), &p, &latLon[0], &latLon[1]);
     std::printf("%-8s latitude longitude%s\n", "", type == 11 ? " (east of Ferro)" : "");
@@ -65,46 +45,66 @@ int ToGeo(CliContext &ctx) {
     return 0;
 }
 
-int FromGeo(CliContext &ctx) {
-    if (ctx.args.size() != 3 && ctx.args.size() != 4) return UsageError(kFromGeoUsage);
+int FromGeo(const std::string &id, const std::vector<std::string> &values) {
     double v[3] = {0, 0, 0};
-    if (!ParseNumbers(ctx.args, 1, ctx.args.size() - 1, v)) return 2;
-    CatalogueSystem sys(ctx.args[0]);
+    for (size_t i = 0; i < values.size(); ++i) ParseNumber(values[i], v[i]);
+    CatalogueSystem sys(id);
     if (!sys.get()) return 1;
-    if (ctx.args.size() == 4) {
+    if (values.size() == 3) {
         ZEL_XYZ g{};
-        if (!boCoSysFromDecimalLatitudeLongitude3d(sys.get(), v[0], v[1], v[2], &g)) {
-            std::fprintf(stderr, "cosys: '%s' has no forward projection (type %d)\n", ctx.args[0].c_str(),
-                         sys.get()->Projection.Type);
-            return 1;
-        }
+        if (!boCoSysFromDecimalLatitudeLongitude3d(sys.get(), v[0], v[1], v[2], &g))
+            return Fail("'%s' has no forward projection (type %d)", id.c_str(), sys.get()->Projection.Type);
         std::printf("%.3f %.3f %.3f\n", g.x, g.y, g.z);
         return 0;
     }
     ZEL_XY g{};
-    if (!boCoSysFromDecimalLatitudeLongitude(sys.get(), v[0], v[1], &g)) {
-        std::fprintf(stderr, "cosys: '%s' has no forward projection (type %d)\n", ctx.args[0].c_str(),
-                     sys.get()->Projection.Type);
-        return 1;
-    }
+    if (!boCoSysFromDecimalLatitudeLongitude(sys.get(), v[0], v[1], &g))
+        return Fail("'%s' has no forward projection (type %d)", id.c_str(), sys.get()->Projection.Type);
     std::printf("%.3f %.3f\n", g.x, g.y);
     return 0;
 }
 
-int Convergence(CliContext &ctx) {
-    if (ctx.args.size() != 3) return UsageError(kConvergenceUsage);
-    double en[2];
-    if (!ParseNumbers(ctx.args, 1, 2, en)) return 2;
-    CatalogueSystem sys(ctx.args[0]);
+int Convergence(const std::string &id, double e, double n) {
+    CatalogueSystem sys(id);
     if (!sys.get()) return 1;
-    const ZEL_XY p{en[0], en[1]};
+    const ZEL_XY p{e, n};
     const double gamma = dCoSysMeridianConvergence(sys.get(), &p);
     PrintAngles(sys.get(), &gamma, 1);
     return 0;
 }
 
-CommandRegistrar toGeoCmd("to-geo", kToGeoUsage, ToGeo);
-CommandRegistrar fromGeoCmd("from-geo", kFromGeoUsage, FromGeo);
-CommandRegistrar convergenceCmd("convergence", kConvergenceUsage, Convergence);
+struct PointArgs {
+    std::string id;
+    std::vector<std::string> values;
+    double Value(size_t i) const {
+        double v = 0;
+        ParseNumber(values[i], v);
+        return v;
+    }
+};
 
 } // namespace
+
+CommandRun DefineToGeo(CLI::App &cmd) {
+    auto a = std::make_shared<PointArgs>();
+    cmd.add_option("ID", a->id, "horizontal system of the catalogue")->required();
+    cmd.add_option("E N", a->values, "the grid point")->expected(2)->required()->check(kNumber);
+    return [a](const CliContext &) { return ToGeo(a->id, a->Value(0), a->Value(1)); };
+}
+
+CommandRun DefineFromGeo(CLI::App &cmd) {
+    auto a = std::make_shared<PointArgs>();
+    cmd.add_option("ID", a->id, "horizontal system of the catalogue")->required();
+    cmd.add_option("LAT LON [H]", a->values, "EUREF89 latitude and longitude in decimal degrees, ellipsoidal height")
+        ->expected(2, 3)
+        ->required()
+        ->check(kNumber);
+    return [a](const CliContext &) { return FromGeo(a->id, a->values); };
+}
+
+CommandRun DefineConvergence(CLI::App &cmd) {
+    auto a = std::make_shared<PointArgs>();
+    cmd.add_option("ID", a->id, "horizontal system of the catalogue")->required();
+    cmd.add_option("E N", a->values, "the grid point")->expected(2)->required()->check(kNumber);
+    return [a](const CliContext &) { return Convergence(a->id, a->Value(0), a->Value(1)); };
+}

@@ -2,16 +2,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "cli.h"
 #include "kv9cosys.h"
 
 namespace {
 
-const char *const kNameUsage = "sheet name ID SCALE E N   sheet at scale 1:N (or a ratio such as 0.0002) holding E N";
-const char *const kLimitsUsage = "sheet limits ID NAME      extent of a named sheet: MinE MinN MaxE MaxN";
-const char *const kExtentUsage = "sheet extent ID           extent of the system's whole sheet system";
 
 
 // "1:5000" or a ratio ("0.0002"; "1" asks for the NGO cell number).
@@ -42,58 +41,73 @@ void PrintBox(const ZEL_BOX &box) {
                 Metres(box.MaxY).c_str());
 }
 
-int Name(CliContext &ctx) {
-    if (ctx.args.size() != 4) return UsageError(kNameUsage);
-    double scale, e, n;
-    if (!ParseScale(ctx.args[1], scale)) {
-        std::fprintf(stderr, "cosys: '%s' is no map scale (give 1:N or a ratio)\n", ctx.args[1].c_str());
-        return 2;
-    }
-    if (!ParseNumber(ctx.args[2], e) || !ParseNumber(ctx.args[3], n)) {
-        std::fprintf(stderr, "cosys: '%s %s' are no coordinates\n", ctx.args[2].c_str(), ctx.args[3].c_str());
-        return 2;
-    }
-    CatalogueSystem sys(ctx.args[0]);
+int Name(const std::string &id, double scale, double e, double n) {
+    CatalogueSystem sys(id);
     if (!sys.get()) return 1;
     char name[64] = "";
-    if (!boCoSysGetSheetName(sys.get(), scale, e, n, name, sizeof name)) {
-        std::fprintf(stderr, "cosys: no sheet of '%s' (sheet system '%s') holds %s %s\n", ctx.args[0].c_str(),
-                     sys.get()->SheetSystem, ctx.args[2].c_str(), ctx.args[3].c_str());
-        return 1;
-    }
+    if (!boCoSysGetSheetName(sys.get(), scale, e, n, name, sizeof name))
+        return Fail("no sheet of '%s' (sheet system '%s') holds %s %s", id.c_str(), sys.get()->SheetSystem,
+                    Metres(e).c_str(), Metres(n).c_str());
     std::printf("%s\n", name);
     return 0;
 }
 
-int Limits(CliContext &ctx) {
-    if (ctx.args.size() != 2) return UsageError(kLimitsUsage);
-    CatalogueSystem sys(ctx.args[0]);
+int Limits(const std::string &id, const std::string &sheet) {
+    CatalogueSystem sys(id);
     if (!sys.get()) return 1;
     ZEL_BOX box;
-    if (!boCoSysGetSheetLimits(sys.get(), ctx.args[1].c_str(), &box)) {
-        std::fprintf(stderr, "cosys: '%s' is no sheet of '%s' (sheet system '%s')\n", ctx.args[1].c_str(),
-                     ctx.args[0].c_str(), sys.get()->SheetSystem);
-        return 1;
-    }
+    if (!boCoSysGetSheetLimits(sys.get(), sheet.c_str(), &box))
+        return Fail("'%s' is no sheet of '%s' (sheet system '%s')", sheet.c_str(), id.c_str(), sys.get()->SheetSystem);
     PrintBox(box);
     return 0;
 }
 
-int Extent(CliContext &ctx) {
-    if (ctx.args.size() != 1) return UsageError(kExtentUsage);
-    CatalogueSystem sys(ctx.args[0]);
+int Extent(const std::string &id) {
+    CatalogueSystem sys(id);
     if (!sys.get()) return 1;
     ZEL_BOX box;
-    if (!boCoSysGetLimits(sys.get(), &box)) {
-        std::fprintf(stderr, "cosys: '%s' has no sheet system ('%s')\n", ctx.args[0].c_str(), sys.get()->SheetSystem);
-        return 1;
-    }
+    if (!boCoSysGetLimits(sys.get(), &box))
+        return Fail("'%s' has no sheet system ('%s')", id.c_str(), sys.get()->SheetSystem);
     PrintBox(box);
     return 0;
 }
 
-CommandRegistrar nameCmd("sheet name", kNameUsage, Name);
-CommandRegistrar limitsCmd("sheet limits", kLimitsUsage, Limits);
-CommandRegistrar extentCmd("sheet extent", kExtentUsage, Extent);
+const CLI::Validator kScale(
+    [](std::string &text) {
+        double scale;
+        return ParseScale(text, scale) ? std::string() : "'" + text + "' is no map scale (give 1:N or a ratio)";
+    },
+    "SCALE");
 
 } // namespace
+
+CommandRun DefineSheetName(CLI::App &cmd) {
+    struct Args {
+        std::string id, scale;
+        std::vector<std::string> en;
+    };
+    auto a = std::make_shared<Args>();
+    cmd.add_option("ID", a->id, "horizontal system of the catalogue")->required();
+    cmd.add_option("SCALE", a->scale, "map scale: 1:N or a ratio such as 0.0002")->required()->check(kScale);
+    cmd.add_option("E N", a->en, "the grid point")->expected(2)->required()->check(kNumber);
+    return [a](const CliContext &) {
+        double scale = 0, e = 0, n = 0;
+        ParseScale(a->scale, scale);
+        ParseNumber(a->en[0], e);
+        ParseNumber(a->en[1], n);
+        return Name(a->id, scale, e, n);
+    };
+}
+
+CommandRun DefineSheetLimits(CLI::App &cmd) {
+    auto a = std::make_shared<std::vector<std::string>>(2);
+    cmd.add_option("ID", (*a)[0], "horizontal system of the catalogue")->required();
+    cmd.add_option("NAME", (*a)[1], "the sheet name")->required();
+    return [a](const CliContext &) { return Limits((*a)[0], (*a)[1]); };
+}
+
+CommandRun DefineSheetExtent(CLI::App &cmd) {
+    auto id = std::make_shared<std::string>();
+    cmd.add_option("ID", *id, "horizontal system of the catalogue")->required();
+    return [id](const CliContext &) { return Extent(*id); };
+}

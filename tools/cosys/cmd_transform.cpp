@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue/records.h"
 #include "cli.h"
@@ -19,8 +21,6 @@ struct TransCloser {
     ZEL_TRANS *t;
     ~TransCloser() { vTransClose(t); }
 };
-
-void UseFolders(const CliContext &ctx) { vTransSetPaths(ctx.sysFolder.c_str(), ctx.dataFolder.c_str()); }
 
 const char *SectionName(bool height) { return height ? "HeightTransformation" : "Transformation"; }
 
@@ -44,19 +44,13 @@ std::string Documentation(ZEL_TRANS *t) {
 bool ReadNamed(ZEL_TRANS *t, const std::string &id, bool height) {
     vTransSetId(t, id.c_str());
     if (height ? boTransReadHeight(t) : boTransRead(t)) return true;
-    std::fprintf(stderr, "cosys: %s\n", sTransGetLastError());
+    Fail("%s", sTransGetLastError());
     return false;
 }
 
-int List(CliContext &ctx) {
-    bool height = TakeFlag(ctx.args, "--height");
-    if (!ctx.args.empty()) return UsageError("trans list [--height]");
-    UseFolders(ctx);
+int List(bool height) {
     IniFile *ini = OpenTransIniForRead();
-    if (!ini) {
-        std::fprintf(stderr, "cosys: no trans.ini in %s or %s\n", ctx.dataFolder.c_str(), ctx.sysFolder.c_str());
-        return 1;
-    }
+    if (!ini) return Fail("no trans.ini in the Data or the Sys folder");
     TransCloser t{pTransCreate()};
     IniSetSection(ini, SectionName(height));
     char name[kTransNameSize], value[8];
@@ -75,12 +69,9 @@ int List(CliContext &ctx) {
     return bad ? 1 : 0;
 }
 
-int Show(CliContext &ctx) {
-    bool height = TakeFlag(ctx.args, "--height");
-    if (ctx.args.size() != 1) return UsageError("trans show ID [--height]");
-    UseFolders(ctx);
+int Show(const std::string &id, bool height) {
     TransCloser t{pTransCreate()};
-    if (!ReadNamed(t.t, ctx.args[0], height)) return 1;
+    if (!ReadNamed(t.t, id, height)) return 1;
     std::printf("Id:          %s\nType:        %s\nFrom:        %s\nTo:          %s\nDescription: %s\n"
                 "Reversible:  %d\nDefault:     %d\n",
                 t.t->Id, TypeText(t.t).c_str(), t.t->FromCoSys, t.t->ToCoSys, t.t->Description,
@@ -92,11 +83,7 @@ int Show(CliContext &ctx) {
     return 0;
 }
 
-int Default(CliContext &ctx) {
-    bool height = TakeFlag(ctx.args, "--height");
-    if (ctx.args.size() != 2) return UsageError("trans default FROM TO [--height]");
-    UseFolders(ctx);
-    const std::string &from = ctx.args[0], &to = ctx.args[1];
+int Default(const std::string &from, const std::string &to, bool height) {
     ZEL_TRANS *found = nullptr;
     if (height) {
         ZEL_COSYS_VER target{};
@@ -105,62 +92,67 @@ int Default(CliContext &ctx) {
     } else {
         found = pTransReadDefaultFromTransform(to.c_str(), from.c_str());
     }
-    if (!found) {
-        std::fprintf(stderr, "cosys: no default transformation from '%s' to '%s'\n", from.c_str(), to.c_str());
-        return 1;
-    }
+    if (!found) return Fail("no default transformation from '%s' to '%s'", from.c_str(), to.c_str());
     TransCloser t{found};
     std::printf("%s (%s)\n", t.t->Id, TypeText(t.t).c_str());
     return 0;
 }
 
-int Transform(CliContext &ctx) {
-    const char *usage = "transform ID [--inverse] [--height] [--hor HORID] [--decimals N] [FILE]";
-    bool inverse = TakeFlag(ctx.args, "--inverse");
-    bool height = TakeFlag(ctx.args, "--height");
-    std::string hor, decimals;
-    TakeOption(ctx.args, "--hor", hor);
-    int minDecimals = kDefaultMinDecimals;
-    if (TakeOption(ctx.args, "--decimals", decimals)) {
-        char *end = nullptr;
-        long d = std::strtol(decimals.c_str(), &end, 10);
-        if (end == decimals.c_str() || *end || d < 0 || d > 15) return UsageError(usage);
-        minDecimals = static_cast<int>(d);
-    }
-    if (ctx.args.empty() || ctx.args.size() > 2) return UsageError(usage);
-    UseFolders(ctx);
+struct TransformArgs {
+    std::string id, file = "-", hor;
+    bool inverse = false, height = false;
+    int decimals = kDefaultMinDecimals;
+};
+
+int Transform(const TransformArgs &a) {
     TransCloser t{pTransCreate()};
-    if (!ReadNamed(t.t, ctx.args[0], height)) return 1;
-    if (!hor.empty()) vTransSetCoSysHorIdForHeightTrans(t.t, hor.c_str());
-    vTransSetDirection(t.t, inverse ? 1 : 0);
+    if (!ReadNamed(t.t, a.id, a.height)) return 1;
+    if (!a.hor.empty()) vTransSetCoSysHorIdForHeightTrans(t.t, a.hor.c_str());
+    vTransSetDirection(t.t, a.inverse ? 1 : 0);
 
     std::FILE *in = stdin;
-    if (ctx.args.size() == 2 && ctx.args[1] != "-") {
-        in = std::fopen(ctx.args[1].c_str(), "rb");
-        if (!in) {
-            std::fprintf(stderr, "cosys: cannot open %s: %s\n", ctx.args[1].c_str(), std::strerror(errno));
-            return 1;
-        }
+    if (a.file != "-") {
+        in = std::fopen(a.file.c_str(), "rb");
+        if (!in) return Fail("cannot open %s: %s", a.file.c_str(), std::strerror(errno));
     }
-    PointStreamResult r = TransformPointStream(t.t, in, stdout, stderr, minDecimals);
+    PointStreamResult r = TransformPointStream(t.t, in, stdout, stderr, a.decimals);
     if (in != stdin) std::fclose(in);
     std::fprintf(stderr, "%s\n", sTransGetStatistics(t.t));
-    if (r.writeError) {
-        std::fprintf(stderr, "cosys: error writing the transformed points\n");
-        return 1;
-    }
+    if (r.writeError) return Fail("error writing the transformed points");
     return r.failed || r.malformed ? 1 : 0;
 }
 
-CommandRegistrar listCmd("trans list", "trans list [--height]     transformations of trans.ini", List);
-CommandRegistrar showCmd("trans show", "trans show ID [--height]  one transformation with its parameters", Show);
-CommandRegistrar defaultCmd("trans default",
-                            "trans default FROM TO [--height]  the default transformation of a pair of systems",
-                            Default);
-CommandRegistrar transformCmd("transform",
-                              "transform ID [--inverse] [--height] [--hor HORID] [--decimals N] [FILE]\n"
-                              "                            points 'id x y [h]' (blanks or commas) from FILE or "
-                              "stdin through a transformation",
-                              Transform);
-
 } // namespace
+
+CommandRun DefineTransList(CLI::App &cmd) {
+    auto height = std::make_shared<bool>(false);
+    cmd.add_flag("--height", *height, "the height transformations");
+    return [height](const CliContext &) { return List(*height); };
+}
+
+CommandRun DefineTransShow(CLI::App &cmd) {
+    auto height = std::make_shared<bool>(false);
+    auto id = std::make_shared<std::string>();
+    cmd.add_flag("--height", *height, "a height transformation");
+    cmd.add_option("ID", *id, "the transformation")->required();
+    return [height, id](const CliContext &) { return Show(*id, *height); };
+}
+
+CommandRun DefineTransDefault(CLI::App &cmd) {
+    auto height = std::make_shared<bool>(false);
+    auto pair = std::make_shared<std::vector<std::string>>();
+    cmd.add_flag("--height", *height, "between vertical systems");
+    cmd.add_option("FROM TO", *pair, "the source and the target system")->expected(2)->required();
+    return [height, pair](const CliContext &) { return Default((*pair)[0], (*pair)[1], *height); };
+}
+
+CommandRun DefineTransform(CLI::App &cmd) {
+    auto a = std::make_shared<TransformArgs>();
+    cmd.add_flag("--inverse", a->inverse, "from the target system to the source system");
+    cmd.add_flag("--height", a->height, "a height transformation");
+    cmd.add_option("--hor", a->hor, "the horizontal system of the points of a height transformation");
+    cmd.add_option("--decimals", a->decimals, "at least N decimals (default 4)")->check(CLI::Range(0, 15));
+    cmd.add_option("ID", a->id, "the transformation")->required();
+    cmd.add_option("FILE", a->file, "points 'id x y [h]', one a line (default: standard input)");
+    return [a](const CliContext &) { return Transform(*a); };
+}

@@ -1,34 +1,82 @@
-#include <charconv>
-#include <cmath>
+// cosys: the catalogue, projections, transformations and map sheets of
+// kv9cosys from the command line. The table below is the one list of
+// commands; the parsing is CLI11's.
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
-#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "cli.h"
 #include "kv9cosys.h"
 
+#ifndef KV9_VERSION
+#define KV9_VERSION "0"
+#endif
+
 namespace {
 
-struct Command {
-    std::string usage;
-    CommandFn fn;
+// What a command reads besides its arguments.
+enum Needs { kNothing = 0, kCatalogue = 1, kTransformations = 2 };
+
+struct CommandEntry {
+    const char *group; // the command group ("trans", "sheet", "epsg"), or null
+    const char *name;
+    const char *summary;
+    int needs; // Needs, or-ed
+    CommandDefine define;
 };
 
-std::map<std::string, Command> &Commands() {
-    static std::map<std::string, Command> commands;
-    return commands;
-}
+struct GroupEntry {
+    const char *name;
+    const char *summary;
+};
 
-void PrintHelp() {
-    std::printf("usage: cosys [--sys DIR] [--data DIR] COMMAND [ARGS]\n\n"
-                "  --sys DIR   delivered catalogue folder (default: the source tree's data/sys, or $KV9COSYS_SYS)\n"
-                "  --data DIR  the user's catalogue folder (default: $XDG_DATA_HOME/kv9cosys)\n\ncommands:\n");
-    for (const auto &[name, cmd] : Commands()) std::printf("  %s\n", cmd.usage.c_str());
-}
+const GroupEntry kGroups[] = {
+    {"trans", "the transformations of trans.ini"},
+    {"epsg", "EPSG and WKT services through PROJ"},
+    {"sheet", "map sheet names and extents"},
+};
+
+const CommandEntry kCommands[] = {
+    {nullptr, "list", "systems of the catalogue: Id and name", kCatalogue, DefineList},
+    {nullptr, "show", "every field of one catalogue entry", kCatalogue, DefineShow},
+    {nullptr, "find", "Id of a system by its EPSG or national code", kCatalogue, DefineFind},
+    {nullptr, "to-geo", "latitude and longitude of grid points", kCatalogue, DefineToGeo},
+    {nullptr, "from-geo", "grid points of EUREF89 latitudes and longitudes", kCatalogue, DefineFromGeo},
+    {nullptr, "convergence", "meridian convergence at grid points", kCatalogue, DefineConvergence},
+    {nullptr, "geoid", "geoid height of a vertical system at grid points", kCatalogue, DefineGeoid},
+    {nullptr, "transform", "points through a transformation of trans.ini", kTransformations, DefineTransform},
+    {"trans", "list", "transformations of trans.ini", kTransformations, DefineTransList},
+    {"trans", "show", "one transformation with its parameters", kTransformations, DefineTransShow},
+    {"trans", "default", "the default transformation of a pair of systems", kTransformations, DefineTransDefault},
+    {"epsg", "wkt", "ESRI WKT of an EPSG code, one line", kNothing, DefineEpsgWkt},
+    {"epsg", "from-wkt", "EPSG code of a WKT definition", kNothing, DefineEpsgFromWkt},
+    {"epsg", "compound", "EPSG code of a compound system", kNothing, DefineEpsgCompound},
+    {"epsg", "split", "horizontal and vertical EPSG codes of a compound system", kNothing, DefineEpsgSplit},
+    {"sheet", "name", "sheet names at a map scale holding grid points", kCatalogue, DefineSheetName},
+    {"sheet", "limits", "extent of a named sheet", kCatalogue, DefineSheetLimits},
+    {"sheet", "extent", "extent of a system's whole sheet system", kCatalogue, DefineSheetExtent},
+};
+
+const char *const kFooter = R"(Folders:
+  The catalogue files (cosys.ini, trans.ini, cosyssht.ini) are read from the
+  Data folder when it holds them, else from the Sys folder. No command here
+  writes to either folder.
+
+Exit status:
+  0  everything asked was done
+  1  a point, a lookup or writing the output failed (failed points print '*')
+  2  usage error
+
+Run 'cosys COMMAND --help' for the arguments of a command.)";
 
 std::string DefaultDataFolder() {
     const char *xdg = std::getenv("XDG_DATA_HOME");
@@ -42,95 +90,121 @@ std::string DefaultDataFolder() {
     return base + "/kv9cosys";
 }
 
+// An installed cosys finds the delivered catalogue beside itself
+// (PREFIX/bin/cosys and PREFIX/share/kv9cosys/sys); a built one in the
+// source tree.
+std::string DefaultSysFolder() {
+    if (const char *env = std::getenv("KV9COSYS_SYS"); env && *env) return env;
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto installed = self.parent_path().parent_path() / "share" / "kv9cosys" / "sys";
+        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    }
+    return KV9_DEFAULT_SYS;
+}
+
 std::string Absolute(const std::string &p) {
     std::error_code ec;
     auto abs = std::filesystem::absolute(p, ec);
     return ec ? p : abs.lexically_normal().string();
 }
 
-} // namespace
-
-CommandRegistrar::CommandRegistrar(const char *name, const char *usage, CommandFn fn) {
-    Commands()[name] = Command{usage, fn};
+// The command line of a (sub)command: "cosys epsg wkt".
+std::string CommandLine(const CLI::App *app) {
+    std::string line;
+    for (const CLI::App *a = app; a; a = a->get_parent()) line = a->get_name() + (line.empty() ? "" : " ") + line;
+    return line;
 }
 
-bool TakeFlag(std::vector<std::string> &args, const std::string &flag) {
-    for (auto it = args.begin(); it != args.end(); ++it)
-        if (*it == flag) {
-            args.erase(it);
-            return true;
-        }
-    return false;
-}
-
-bool TakeOption(std::vector<std::string> &args, const std::string &flag, std::string &value) {
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == flag) {
-            value = args[i + 1];
-            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-            return true;
-        }
-    return false;
-}
-
-bool ParseNumber(const std::string &text, double &value) {
-    const char *first = text.data(), *last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end == last && std::isfinite(value);
-}
-
-CatalogueSystem::CatalogueSystem(const std::string &id) : cs_(CoSysCreate()) {
-    if (!cs_) return;
-    vCoSysSetID(cs_, id.c_str());
-    if (!CoSysRead(cs_)) {
-        CoSysClose(cs_);
-        cs_ = nullptr;
-        std::fprintf(stderr, "cosys: no horizontal system '%s'\n", id.c_str());
+// The innermost command the parser had reached.
+const CLI::App *Innermost(const CLI::App *app) {
+    for (;;) {
+        auto chosen = app->get_subcommands();
+        if (chosen.empty()) return app;
+        app = chosen.front();
     }
 }
 
-CatalogueSystem::~CatalogueSystem() {
-    if (cs_) CoSysClose(cs_);
-}
-
-int UsageError(const char *usage) {
-    std::fprintf(stderr, "usage: cosys %s\n", usage);
+int UsageFailure(const CLI::App &root, const std::string &why) {
+    const CLI::App *cmd = Innermost(&root);
+    auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(cmd->get_formatter());
+    std::string usage = formatter ? formatter->make_usage(cmd, CommandLine(cmd)) : CommandLine(cmd) + "\n";
+    std::fprintf(stderr, "%scosys: %s\nRun '%s --help' for more.\n", usage.c_str(), why.c_str(),
+                 CommandLine(cmd).c_str());
     return 2;
 }
 
-int main(int argc, char **argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    CliContext ctx;
-    const char *envSys = std::getenv("KV9COSYS_SYS");
-    ctx.sysFolder = envSys && *envSys ? envSys : KV9_DEFAULT_SYS;
-    ctx.dataFolder = DefaultDataFolder();
-    TakeOption(args, "--sys", ctx.sysFolder);
-    TakeOption(args, "--data", ctx.dataFolder);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        PrintHelp();
-        return args.empty() ? 2 : 0;
+// Everything written to standard output must have reached it.
+int FinishOutput(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "cosys: cannot write the output: %s\n", std::strerror(errno ? errno : EIO));
+        return 1;
     }
-    ctx.sysFolder = Absolute(ctx.sysFolder);
-    ctx.dataFolder = Absolute(ctx.dataFolder);
-    std::error_code ec;
-    std::filesystem::create_directories(ctx.dataFolder, ec);
-    CoSysSetPaths(ctx.sysFolder.c_str(), ctx.dataFolder.c_str());
+    return status;
+}
 
-    // Two-word commands first ("trans list"), then one-word ones.
-    auto &commands = Commands();
-    if (args.size() >= 2) {
-        auto it = commands.find(args[0] + " " + args[1]);
-        if (it != commands.end()) {
-            ctx.args.assign(args.begin() + 2, args.end());
-            return it->second.fn(ctx);
+} // namespace
+
+int main(int argc, char **argv) {
+    CLI::App app{"Coordinate systems, projections, transformations and map sheets of the kv9cosys catalogue.",
+                 "cosys"};
+    auto formatter = std::make_shared<CLI::Formatter>();
+    formatter->label("Usage", "usage");
+    formatter->column_width(34);
+    app.formatter(formatter);
+    app.set_version_flag("--version", "cosys (kv9cosys) " KV9_VERSION);
+    app.require_subcommand(1);
+
+    CliContext ctx;
+    ctx.sysFolder = DefaultSysFolder();
+    ctx.dataFolder = DefaultDataFolder();
+    app.add_option("--sys", ctx.sysFolder, "delivered catalogue folder (default: $KV9COSYS_SYS, else the one "
+                                           "installed beside cosys or the source tree's data/sys)");
+    app.add_option("--data", ctx.dataFolder, "the user's catalogue folder (default: $XDG_DATA_HOME/kv9cosys)");
+
+    std::map<std::string, CLI::App *> groups;
+    std::vector<std::pair<CLI::App *, const CommandEntry *>> chosen;
+    std::vector<CommandRun> runs;
+    for (const CommandEntry &entry : kCommands) {
+        CLI::App *parent = &app;
+        if (entry.group) {
+            CLI::App *&group = groups[entry.group];
+            if (!group) {
+                const char *summary = "";
+                for (const GroupEntry &g : kGroups)
+                    if (std::strcmp(g.name, entry.group) == 0) summary = g.summary;
+                group = app.add_subcommand(entry.group, summary);
+                group->require_subcommand(1);
+            }
+            parent = group;
         }
+        CLI::App *cmd = parent->add_subcommand(entry.name, entry.summary);
+        // Options come before the arguments they belong to: after the first
+        // argument everything is an argument (a negative coordinate, an Id
+        // such as "--help").
+        cmd->positionals_at_end();
+        runs.push_back(entry.define(*cmd));
+        chosen.emplace_back(cmd, &entry);
     }
-    auto it = commands.find(args[0]);
-    if (it == commands.end()) {
-        std::fprintf(stderr, "cosys: unknown command '%s' (try cosys --help)\n", args[0].c_str());
-        return 2;
+
+    app.footer(kFooter); // after the commands, which would inherit it
+
+    try {
+        app.parse(argc, argv);
+        ctx.sysFolder = Absolute(ctx.sysFolder);
+        ctx.dataFolder = Absolute(ctx.dataFolder);
+        CoSysSetPaths(ctx.sysFolder.c_str(), ctx.dataFolder.c_str());
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            if (!chosen[i].first->parsed()) continue;
+            const int needs = chosen[i].second->needs;
+            if ((needs & kCatalogue) && !CatalogueReadable(ctx)) return FinishOutput(1);
+            if (needs & kTransformations) vTransSetPaths(ctx.sysFolder.c_str(), ctx.dataFolder.c_str());
+            return FinishOutput(runs[i](ctx));
+        }
+        return UsageFailure(app, "no command given");
+    } catch (const CLI::ParseError &e) {
+        if (e.get_exit_code() == 0) return FinishOutput(app.exit(e)); // --help, --version
+        return UsageFailure(app, e.what());
     }
-    ctx.args.assign(args.begin() + 1, args.end());
-    return it->second.fn(ctx);
 }

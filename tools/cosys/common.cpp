@@ -1,0 +1,84 @@
+// Helpers the commands share: number and code checks, messages, the
+// catalogue check and the catalogue system holder.
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "cli.h"
+#include "kv9cosys.h"
+
+bool ParseNumber(const std::string &text, double &value) {
+    const char *first = text.data(), *last = text.data() + text.size();
+    if (first != last && *first == '+') ++first;
+    auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last && std::isfinite(value);
+}
+
+const CLI::Validator kNumber(
+    [](std::string &text) {
+        double value;
+        return ParseNumber(text, value) ? std::string() : "'" + text + "' is no number";
+    },
+    "NUMBER");
+
+const CLI::Validator kEpsgCode(
+    [](std::string &text) {
+        int code = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), code);
+        return ec == std::errc() && end == text.data() + text.size() && code > 0
+                   ? std::string()
+                   : "'" + text + "' is no EPSG code (a whole positive number)";
+    },
+    "CODE");
+
+int Fail(const char *format, ...) {
+    std::fputs("cosys: ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    return 1;
+}
+
+bool CatalogueReadable(const CliContext &ctx) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(ctx.sysFolder, ec)) return !Fail("the catalogue folder %s does not exist", ctx.sysFolder.c_str());
+    if (!fs::is_directory(ctx.sysFolder, ec))
+        return !Fail("the catalogue folder %s is not a folder", ctx.sysFolder.c_str());
+    fs::path file = fs::path(ctx.dataFolder) / "cosys.ini";
+    if (!fs::exists(file, ec)) file = fs::path(ctx.sysFolder) / "cosys.ini";
+    if (!fs::exists(file, ec))
+        return !Fail("no catalogue: neither %s nor %s holds cosys.ini", ctx.dataFolder.c_str(),
+                     ctx.sysFolder.c_str());
+    if (!fs::is_regular_file(file, ec)) return !Fail("the catalogue %s is not a file", file.c_str());
+    if (std::FILE *f = std::fopen(file.c_str(), "rb"))
+        std::fclose(f);
+    else
+        return !Fail("cannot read the catalogue %s: %s", file.c_str(), std::strerror(errno));
+    char id[64], name[128];
+    if (!boCoSysFirst(id, sizeof id, name, sizeof name) && !boCoSysVerFirst(id, sizeof id, name, sizeof name))
+        return !Fail("the catalogue %s holds no coordinate systems (empty or not a catalogue)", file.c_str());
+    return true;
+}
+
+CatalogueSystem::CatalogueSystem(const std::string &id) : cs_(CoSysCreate()) {
+    if (!cs_) return;
+    vCoSysSetID(cs_, id.c_str());
+    if (!CoSysRead(cs_)) {
+        CoSysClose(cs_);
+        cs_ = nullptr;
+        Fail("no horizontal system '%s'", id.c_str());
+    }
+}
+
+CatalogueSystem::~CatalogueSystem() {
+    if (cs_) CoSysClose(cs_);
+}
