@@ -70,7 +70,7 @@ sections['Datum'] = [(i, f'Name:"{n}"  EPSG:{e} AMajor:{f9(a)} ACompr:{f9(rf)} S
 systems = []
 roman = ['I', 'II', 'III', 'IV', 'V', 'VI', 'VII', 'VIII']
 ngo_meridians = [dms(6, 3, 22.5), dms(8, 23, 22.5), dms(10, 43, 22.5), dms(13, 13, 22.5),
-                 dms(16, 53, 22.5), dms(20, 53, 22.5), dms(24, 53, 22.5), dms(28, 43, 22.5)]
+                 dms(16, 53, 22.5), dms(20, 53, 22.5), dms(24, 53, 22.5), dms(29, 3, 22.5)]
 for n, (r, lon) in enumerate(zip(roman, ngo_meridians), start=1):
     systems.append((f'NGO {r}', coord_system(f'NGO 1948 axis {r}', 'NGO1948', 1, lon, 58.0, 0, 0, 1.0,
                                                'NGO', 27390 + n, n)))

@@ -22,11 +22,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <proj.h>
+#include <sstream>
+#include <string>
 
 #include "catalogue/codec.h"
 #include "geodesy/projections.h"
+#include "platform/ini.h"
 #include "systems.h"
 #include "test_support.h"
 
@@ -121,6 +126,91 @@ TEST(ProjOracle, DeliveredSystemsAgreeWithTheirEpsgDefinitions) {
             }
         CoSysClose(cs);
     }
+}
+
+// PROJ's definition of a projected EPSG system as a bare projection on its
+// ellipsoid: no datum shift, no axis swap, Greenwich longitudes in (a prime
+// meridian such as Oslo's stays in the definition). Null for codes PROJ does
+// not know as a projected system.
+PjPtr ProjectionOfEpsg(int code, double *west, double *south, double *east, double *north) {
+    PjPtr crs(proj_create(PJ_DEFAULT_CTX, ("EPSG:" + std::to_string(code)).c_str()));
+    if (!crs || proj_get_type(crs.get()) != PJ_TYPE_PROJECTED_CRS) return nullptr;
+    if (!proj_get_area_of_use(PJ_DEFAULT_CTX, crs.get(), west, south, east, north, nullptr)) return nullptr;
+    const char *def = proj_as_proj_string(PJ_DEFAULT_CTX, crs.get(), PJ_PROJ_5, nullptr);
+    if (!def) return nullptr;
+    std::string kept;
+    std::istringstream words(def);
+    for (std::string w; words >> w;)
+        if (w.rfind("+towgs84=", 0) != 0 && w.rfind("+axis=", 0) != 0 && w != "+type=crs" && w != "+no_defs")
+            kept += w + " ";
+    return Make(kept.c_str());
+}
+
+// Every system of the delivered catalogue against PROJ's definition of its
+// EPSG code: points of the system's area go to the grid with PROJ and come
+// back with the library's inverse. The difference measures the catalogue's
+// constants (central meridian, origin, false easting and northing, scale,
+// ellipsoid). Allowed beyond a millimetre only what the formulas are known to
+// give: EOV as written (kilometres, recorded above; its constants are
+// compared with PROJ's parameters instead) and the oblique stereographic
+// (centimetres).
+TEST(ProjOracle, EveryDeliveredSystemMatchesTheProjectionOfItsEpsgCode) {
+    TempDir data;
+    CoSysSetPaths(DeliveredSysFolder().c_str(), data.path().c_str());
+    IniFile *ini = IniOpen((DeliveredSysFolder() + "/cosys.ini").c_str(), kIniRead);
+    ASSERT_TRUE(ini);
+    ASSERT_TRUE(IniSetSection(ini, "CoordSystem"));
+    const size_t count = IniEntryCount(ini);
+    EXPECT_GT(count, 40u);
+    for (size_t i = 0; i < count; ++i) {
+        char id[100], value[400];
+        ASSERT_TRUE(IniEntryAt(ini, i, id, sizeof id, value, sizeof value));
+        ZEL_COSYS *cs = CoSysCreate();
+        vCoSysSetID(cs, id);
+        ASSERT_TRUE(CoSysRead(cs)) << id;
+        double west, south, east, north;
+        PjPtr p = ProjectionOfEpsg(cs->EPSG, &west, &south, &east, &north);
+        ASSERT_TRUE(p) << id << " EPSG:" << cs->EPSG;
+        const int type = cs->Projection.Type;
+        if (type == 12) {
+            PJ_PROJ_INFO info = proj_pj_info(p.get());
+            std::string def = info.definition;
+            auto param = [&](const char *name) {
+                size_t at = def.find(std::string(name) + "=");
+                return at == std::string::npos ? 0.0 : std::atof(def.c_str() + at + std::strlen(name) + 1);
+            };
+            EXPECT_NEAR(cs->RefLatitude / kDeg, param("lat_0"), 1e-9) << id;
+            EXPECT_NEAR(cs->RefLongitude / kDeg, param("lon_0"), 1e-9) << id;
+            EXPECT_NEAR(cs->Scale, param("k_0"), 1e-12) << id;
+            EXPECT_EQ(cs->ShiftE, param("x_0")) << id;
+            EXPECT_EQ(cs->ShiftN, param("y_0")) << id;
+            CoSysClose(cs);
+            continue;
+        }
+        const double tolerance = type == 3 ? 0.05 : 1e-3;
+        // Krovak grids are westing and southing, PROJ's plain krovak gives
+        // their negatives; its longitudes are counted from Ferro.
+        const double sign = type == 11 ? -1.0 : 1.0;
+        const double lonOffset = type == 11 ? (17.0 + 40.0 / 60.0) * kDeg : 0.0;
+        double worst = 0.0;
+        for (double fy : {0.25, 0.5, 0.75})
+            for (double fx : {0.25, 0.5, 0.75}) {
+                const double latDeg = south + fy * (north - south), lonDeg = west + fx * (east - west);
+                const ZEL_XY grid = ProjForward(p.get(), latDeg, lonDeg);
+                const ZEL_XY g{sign * grid.x, sign * grid.y};
+                double lat, lon;
+                vCoSysCalcLatitudeLongitude(cs, &g, &lat, &lon);
+                lon -= lonOffset;
+                const double metres = 6.38e6 * std::hypot(lat - latDeg * kDeg,
+                                                           std::cos(lat) * (lon - lonDeg * kDeg));
+                worst = std::max(worst, metres);
+                EXPECT_LT(metres, tolerance) << id << " EPSG:" << cs->EPSG << " at " << latDeg << " " << lonDeg;
+            }
+        std::printf("[ measured ] %s (EPSG:%d): worst %.3g m\n", id, cs->EPSG, worst);
+        CoSysClose(cs);
+    }
+    IniClose(ini);
+    CoSysSetPaths("", "");
 }
 
 // Inverse comparisons: grid points around the origin, our latitude and
