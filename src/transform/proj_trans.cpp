@@ -1,5 +1,6 @@
 #include "transform/proj_trans.h"
 
+#include <cmath>
 #include <proj.h>
 
 #include "catalogue/codec.h"
@@ -117,7 +118,17 @@ bool ProjEngineTransform(ZEL_TRANS *t, double *x, double *y, double *h) {
     // The coordinates go to PROJ as they are (easting or longitude first,
     // degrees for geographic systems) and its answer is taken as it comes.
     PJ_DIRECTION direction = UxGetDirection(t->Plane) == 1 ? PJ_INV : PJ_FWD;
+    proj_errno_reset(normalized);
     PJ_COORD out = proj_trans(normalized, direction, proj_coord(*x, *y, *h, 0));
+    // A point PROJ cannot transform comes back as its error value (HUGE_VAL
+    // in every component): a failed point, not a result.
+    if (!std::isfinite(out.v[0]) || !std::isfinite(out.v[1]) || !std::isfinite(out.v[2])) {
+        const int err = proj_errno(normalized);
+        const char *text = err ? proj_context_errno_string(static_cast<PJ_CONTEXT *>(t->Proj.Context), err) : nullptr;
+        SetTransLastErrorF("Proj: the point could not be transformed: %s",
+                           text && *text ? text : "no result");
+        return false;
+    }
     *x = out.v[0];
     *y = out.v[1];
     *h = out.v[2];

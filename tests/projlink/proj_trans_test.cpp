@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <proj.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "projlink/proj_context.h"
 #include "test_support.h"
 #include "transform/engine.h"
+#include "transform/plane.h"
 #include "transform/proj_trans.h"
 #include "transform/trans.h"
 
@@ -138,6 +140,40 @@ TEST_F(ProjTrans, DeliveredEntryRunsThroughTheWholeStack) {
     vTransSetId(t.get(), "EUR32-NTM10 PROJ");
     EXPECT_EQ(t->Proj.Context, nullptr);
     EXPECT_EQ(t->Proj.Normalized, nullptr);
+}
+
+// A point PROJ cannot transform comes back as its error value (HUGE_VAL):
+// the point fails, is counted, and keeps its input; the next point is fine.
+TEST_F(ProjTrans, PointProjCannotTransformFails) {
+    TransPtr horizontal(pTransCreate());
+    vTransSetId(horizontal.get(), "EUR32-NTM10 PROJ");
+    ASSERT_EQ(boTransRead(horizontal.get()), 1) << sTransGetLastError();
+    // A height transformation runs every point through the same per-point
+    // step; its objects here are those of a horizontal change of zone.
+    TransPtr height = Make(106, "EGM96", "EGM96", "EUR89 32");
+    height->Proj.Context = proj_context_create();
+    height->Proj.Operation = proj_create_crs_to_crs(static_cast<PJ_CONTEXT *>(height->Proj.Context),
+                                                    "EPSG:25832", "EPSG:25833", nullptr);
+    height->Proj.Normalized = proj_normalize_for_visualization(static_cast<PJ_CONTEXT *>(height->Proj.Context),
+                                                               static_cast<PJ *>(height->Proj.Operation));
+    ASSERT_TRUE(height->Proj.Normalized);
+    for (ZEL_TRANS *t : {horizontal.get(), height.get()}) {
+        SCOPED_TRACE(t->Kind);
+        SetTransLastError("");
+        double x = 0, y = 0, h = 0;
+        EXPECT_EQ(boTransTransformCoords(t, "c", 1e20, 1e20, 5.0, &x, &y, &h, nullptr), 0);
+        EXPECT_EQ(x, 1e20);
+        EXPECT_EQ(y, 1e20);
+        EXPECT_EQ(h, 5.0);
+        EXPECT_EQ(std::string(sTransGetLastError()).rfind("Proj: the point could not be transformed", 0), 0u)
+            << sTransGetLastError();
+        EXPECT_EQ(t->Plane->PointsFailed, 1);
+        EXPECT_EQ(boTransTransformCoords(t, "p", 597423.0, 6643162.0, 5.0, &x, &y, &h, nullptr), 1);
+        EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+        EXPECT_EQ(t->Plane->PointsTotal, 2);
+        EXPECT_EQ(t->Plane->PointsFailed, 1);
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.Texts();
 }
 
 TEST_F(ProjTrans, SetUpRunsOnceAndReleaseEmptiesTheBlock) {
