@@ -1,5 +1,6 @@
 #include "catalogue/folders.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -101,7 +102,9 @@ IniFile *OpenCatalogueForWrite() {
     if (!PathExists(data.c_str())) {
         std::string sys = JoinPath(gSysFolder, "cosys.ini");
         int err = CopyFileNoOverwrite(sys.c_str(), data.c_str());
-        if (err != 0) {
+        // EEXIST: another process made its first save at the same moment and
+        // its copy is in place; the update goes to that file.
+        if (err != 0 && err != EEXIST) {
             ReportErrorF("Error copying cosys.ini from Sys to Data, error code: %u, File: %s",
                          static_cast<unsigned>(err), sys.c_str());
             return nullptr;

@@ -1,5 +1,6 @@
 #include "transform/trans.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -286,11 +287,13 @@ IniFile *OpenTransIniForWrite() {
     if (!PathExists(data.c_str())) {
         std::string sys = JoinPath(gTransSysFolder, kFileName);
         int err = CopyFileNoOverwrite(sys.c_str(), data.c_str());
-        if (err != 0) {
+        // EEXIST: another process's copy is in place; the update goes to it.
+        if (err != 0 && err != EEXIST) {
             char text[500];
             std::snprintf(text, sizeof text, "Error copying trans.ini from Sys to Data, error code: %u, File: %s",
                           static_cast<unsigned>(err), sys.c_str());
             ReportError(text);
+            SetTransLastError(text);
             return nullptr;
         }
     }

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "catalogue/folders.h"
 #include "catalogue/records.h"
+#include "kv9cosys.h"
 #include "platform/ini.h"
 #include "platform/ui.h"
 #include "test_support.h"
@@ -101,6 +103,35 @@ TEST_F(CatalogueFiles, ReadUsesSysUntilTheFirstWriteCopiesIt) {
     EXPECT_EQ(std::string(IniFileName(r)), data + "/cosys.ini");
     IniClose(r);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// Processes that make their first save at the same time all race to copy
+// the Sys file; a copy another process has put in place is as good as one's
+// own, and no save is lost.
+TEST_F(CatalogueFiles, ProcessesRacingTheFirstCopyLoseNoSave) {
+    constexpr int kProcesses = 8, kSaves = 20;
+    WriteFile(sys + "/cosys.ini", ReadFile(DeliveredSysFolder() + "/cosys.ini"));
+    CoSysSetPaths(sys.c_str(), data.c_str());
+    auto save = [](int index, void *context) {
+        auto &messages = static_cast<ScriptedUi *>(context)->messages;
+        for (int i = 0; i < kSaves; ++i) {
+            ZEL_COSYS *cs = CoSysCreate();
+            vCoSysSetID(cs, ("P" + std::to_string(index) + "-" + std::to_string(i)).c_str());
+            CoSysSave(cs);
+            CoSysClose(cs);
+        }
+        return messages.empty() ? 0 : 1;
+    };
+    EXPECT_TRUE(RunInProcesses(kProcesses, save, &ui));
+    IniDropCache();
+    IniFile *ini = IniOpen((data + "/cosys.ini").c_str(), kIniRead);
+    ASSERT_TRUE(IniSetSection(ini, "CoordSystem"));
+    int saved = 0;
+    for (int p = 0; p < kProcesses; ++p)
+        for (int i = 0; i < kSaves; ++i)
+            saved += IniEntryIndex(ini, ("P" + std::to_string(p) + "-" + std::to_string(i)).c_str()) >= 0;
+    IniClose(ini);
+    EXPECT_EQ(saved, kProcesses * kSaves);
 }
 
 TEST_F(CatalogueFiles, NoCatalogueAnywhere) {

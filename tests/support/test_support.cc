@@ -1,10 +1,13 @@
 #include "test_support.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 TempDir::TempDir() {
@@ -41,3 +44,29 @@ void WriteFile(const std::string &path, const std::string &text) {
 }
 
 std::string DeliveredSysFolder() { return std::string(KV9_SOURCE_DIR) + "/data/sys"; }
+
+bool RunInProcesses(int n, int (*body)(int index, void *context), void *context) {
+    int gate[2];
+    if (pipe(gate) != 0) return false;
+    std::vector<pid_t> children;
+    for (int i = 0; i < n; ++i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            alarm(60);
+            close(gate[1]);
+            char c;
+            while (read(gate[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            _exit(body(i, context));
+        }
+        if (pid > 0) children.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]); // every child sees the end of the pipe at once
+    bool ok = static_cast<int>(children.size()) == n;
+    for (pid_t pid : children) {
+        int status = 0;
+        ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+    }
+    return ok;
+}

@@ -23,3 +23,8 @@ std::string ReadFile(const std::string &path);
 void WriteFile(const std::string &path, const std::string &text);
 // The delivered Sys folder of the source tree.
 std::string DeliveredSysFolder();
+
+// Runs body(i) for i = 0 .. n-1, each in a child process; the children wait
+// for each other and start together. Each child is killed after 60 s. True
+// when every child exited with status 0.
+bool RunInProcesses(int n, int (*body)(int index, void *context), void *context);

@@ -425,14 +425,41 @@ TEST(TransFile, SaveCopiesSysToDataAndNeverWritesSys) {
     EXPECT_EQ(ReadFile(f.SysFile()), sysText);
 }
 
+// Processes that make their first save at the same time all race to copy
+// the Sys file; a copy another process has put in place is as good as one's
+// own, and no save is lost.
+TEST(TransFile, ProcessesRacingTheFirstCopyLoseNoSave) {
+    constexpr int kProcesses = 8, kSaves = 20;
+    TransFolders f(ReadFile(DeliveredSysFolder() + "/trans.ini").c_str());
+    auto save = [](int index, void *context) {
+        auto &messages = static_cast<ScriptedUi *>(context)->messages;
+        for (int i = 0; i < kSaves; ++i) {
+            const std::string id = "P" + std::to_string(index) + "-" + std::to_string(i);
+            TransPtr t = HelmertRecord(id.c_str(), "A", "B", {1, 1, 2, 0});
+            if (!boTransSave(t.get())) return 2;
+        }
+        return messages.empty() ? 0 : 1;
+    };
+    EXPECT_TRUE(RunInProcesses(kProcesses, save, &f.ui));
+    IniDropCache();
+    TransDropCache();
+    int saved = 0;
+    for (int p = 0; p < kProcesses; ++p)
+        for (int i = 0; i < kSaves; ++i)
+            saved += boTransExistsId(("P" + std::to_string(p) + "-" + std::to_string(i)).c_str());
+    EXPECT_EQ(saved, kProcesses * kSaves);
+}
+
 TEST(TransFile, SaveFailures) {
     // No Sys file to copy from: the copy message is shown and nothing saved.
     {
         TransFolders f;
         TransPtr t = HelmertRecord("new", "A", "B", {1, 1, 2, 0});
+        SetTransLastError("");
         EXPECT_EQ(boTransSave(t.get()), 0);
         ASSERT_EQ(f.ui.messages.size(), 1u);
         EXPECT_EQ(f.ui.messages[0].text.rfind("Error copying trans.ini from Sys to Data, error code: ", 0), 0u);
+        EXPECT_EQ(sTransGetLastError(), f.ui.messages[0].text); // the host's only way to learn why
         EXPECT_NE(f.ui.messages[0].text.find(", File: " + f.SysFile()), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(f.DataFile()));
     }
