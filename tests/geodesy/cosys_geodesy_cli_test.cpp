@@ -22,7 +22,7 @@ TEST_F(CosysGeodesyCli, Commands) {
         {"from-geo NTM10 60 10.5", 0, "100000.000 1222790.148\n"},
         // Degrees and the default user unit, gon.
         {"to-geo 'EUR89 32' 500000 6651411.190", 0,
-         "         latitude longitude\n"
+         "         latitude longitude (datum EUREF89 (ETRS89))\n"
          "degrees  59.9999999984 9.0000000000\n"
          "gon      66.6666666649 10.0000000000\n"},
         {"convergence NTM10 100000 1300000", 0, "degrees  0.0000000000\ngon      0.0000000000\n"},

@@ -25,9 +25,13 @@ protected:
 
     // args are passed through the shell as given (quote them there).
     CliResult Cosys(const std::string &args) {
+        return CosysWith("--sys '" + DeliveredSysFolder() + "' --data '" + dir_.path() + "' " + args);
+    }
+
+    // The program with these arguments only (no folders named).
+    CliResult CosysWith(const std::string &args) {
         std::string errFile = dir_ / "stderr.txt";
-        std::string cmd = "'" + program_ + "' --sys '" + DeliveredSysFolder() + "' --data '" + dir_.path() + "' " +
-                          args + " 2>'" + errFile + "'";
+        std::string cmd = "'" + program_ + "' " + args + " 2>'" + errFile + "'";
         CliResult r{-1, "", ""};
         FILE *p = popen(cmd.c_str(), "r");
         if (!p) return r;

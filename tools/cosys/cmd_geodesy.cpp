@@ -1,6 +1,6 @@
-// cosys to-geo / from-geo / convergence: grid ↔ geographic and the meridian
-// convergence of a horizontal system of the catalogue.
-#include <charconv>
+// cosys to-geo / from-geo / convergence: grid and geographic coordinates and
+// the meridian convergence of a horizontal system of the catalogue, for one
+// point of the command line or as filters.
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -9,12 +9,48 @@
 
 #include "cli.h"
 #include "kv9cosys.h"
+#include "points.h"
 
 namespace {
 
 constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
+constexpr int kKrovak = 11; // projection type whose longitudes count from Ferro
 
-const char *UnitName(int angle) {
+// Options and arguments shared by the three commands.
+struct GeoArgs {
+    std::string id;
+    std::vector<std::string> points;
+    bool dms = false, gon = false;
+    int decimals = -1; // -1: the unit's default
+    AngleUnit Unit() const { return dms ? AngleUnit::Dms : gon ? AngleUnit::Gon : AngleUnit::Degrees; }
+    int AngleDecimals() const { return decimals >= 0 ? decimals : dms ? 5 : 10; }
+};
+
+const char *kPointsHelp = "the grid point, or a file of points (default: standard input)";
+
+void AddSystem(CLI::App &cmd, GeoArgs &a) {
+    cmd.add_option("ID", a.id, "horizontal system of the catalogue")->required()->type_name("");
+}
+
+void AddAngleOptions(CLI::App &cmd, GeoArgs &a) {
+    CLI::Option_group *unit = cmd.add_option_group("unit", "angles in degrees unless one of");
+    unit->add_flag("--dms", a.dms, "degrees, minutes and seconds (59d54'36.12345\"N)");
+    unit->add_flag("--gon", a.gon, "gon (400 to the circle)");
+    unit->require_option(0, 1);
+    cmd.add_option("--decimals", a.decimals, "decimals of the angles (of the seconds with --dms; default 10, 5 "
+                                             "with --dms)")
+        ->check(CLI::Range(0, 15));
+}
+
+const char *UnitLabel(AngleUnit unit) {
+    switch (unit) {
+    case AngleUnit::Gon: return "gon";
+    case AngleUnit::Dms: return "dms";
+    default: return "degrees";
+    }
+}
+
+const char *UserUnitName(int angle) {
     switch (angle) {
     case 2: return "D.MMSS";
     case 3: return "gon";
@@ -22,89 +58,173 @@ const char *UnitName(int angle) {
     }
 }
 
-// One line per unit: degrees, then the system's user angle unit.
-void PrintAngles(ZEL_COSYS *cs, const double *radians, int count) {
-    std::printf("%-8s", "degrees");
-    for (int i = 0; i < count; ++i) std::printf(" %.10f", radians[i] * kRadToDeg);
-    std::printf("\n%-8s", UnitName(iCoSysGetUserSysAngleSystem(cs)));
-    for (int i = 0; i < count; ++i) std::printf(" %.10f", dCoSysScaleAng2User(cs, radians[i]));
+// The system when it has an inverse projection; null after saying why.
+bool HasInverse(ZEL_COSYS *cs) {
+    const int type = cs->Projection.Type;
+    if (type == 1 || type == 2 || type == 3 || type == kKrovak || type == 12) return true;
+    Fail("'%s' has projection type %d, which has no inverse", cs->Id, type);
+    return false;
+}
+
+// Where the latitude and longitude of a system belong: its datum, named.
+std::string DatumNote(ZEL_COSYS *cs) {
+    std::string note = std::string("datum ") + sCoSysGetDatumName(cs);
+    if (cs->Projection.Type == kKrovak) note += ", longitude east of Ferro";
+    return note;
+}
+
+// The single-point layout: the chosen unit on one line and, when no unit was
+// chosen, the system's user angle unit on the next.
+void PrintAngleLines(ZEL_COSYS *cs, const GeoArgs &a, const double *radians, int count, bool latLon) {
+    std::printf("%-8s", UnitLabel(a.Unit()));
+    for (int i = 0; i < count; ++i)
+        std::printf(" %s", FormatAngle(radians[i] * kRadToDeg, a.Unit(), a.AngleDecimals(),
+                                       latLon ? "NE"[i] : 0, latLon ? "SW"[i] : 0)
+                               .c_str());
+    if (a.dms || a.gon) {
+        std::printf("\n");
+        return;
+    }
+    std::printf("\n%-8s", UserUnitName(iCoSysGetUserSysAngleSystem(cs)));
+    for (int i = 0; i < count; ++i) std::printf(" %s", Fixed(dCoSysScaleAng2User(cs, radians[i]), a.AngleDecimals()).c_str());
     std::printf("\n");
 }
 
-int ToGeo(const std::string &id, double e, double n) {
-    CatalogueSystem sys(id);
-    if (!sys.get()) return 1;
-    const int type = sys.get()->Projection.Type;
-    if (type != 1 && type != 2 && type != 3 && type != 11 && type != 12)
-        return Fail("'%s' has projection type %d, which has no inverse", id.c_str(), type);
-    const ZEL_XY p{e, n};
-    double latLon[2];
-    vCoSysCalcLatitudeLongitude(sys.get(), &p, &latLon[0], &latLon[1]);
-    std::printf("%-8s latitude longitude%s\n", "", type == 11 ? " (east of Ferro)" : "");
-    PrintAngles(sys.get(), latLon, 2);
-    return 0;
-}
+const PointLayout kGridPoint{2, 2};
 
-int FromGeo(const std::string &id, const std::vector<std::string> &values) {
-    double v[3] = {0, 0, 0};
-    for (size_t i = 0; i < values.size(); ++i) ParseNumber(values[i], v[i]);
-    CatalogueSystem sys(id);
-    if (!sys.get()) return 1;
-    if (values.size() == 3) {
-        ZEL_XYZ g{};
-        if (!boCoSysFromDecimalLatitudeLongitude3d(sys.get(), v[0], v[1], v[2], &g))
-            return Fail("'%s' has no forward projection (type %d)", id.c_str(), sys.get()->Projection.Type);
-        std::printf("%.3f %.3f %.3f\n", g.x, g.y, g.z);
+int ToGeo(const GeoArgs &a) {
+    PointSource source = ResolvePoints(a.points, kGridPoint, "E N");
+    CatalogueSystem sys(a.id);
+    if (!sys.get() || !HasInverse(sys.get())) return 1;
+    ZEL_COSYS *cs = sys.get();
+    auto latLon = [cs](const InputPoint &p, double *out, std::string &why) {
+        const ZEL_XY xy{p.v[0], p.v[1]};
+        vCoSysCalcLatitudeLongitude(cs, &xy, &out[0], &out[1]);
+        if (std::isfinite(out[0]) && std::isfinite(out[1]) && std::fabs(out[0]) <= M_PI / 2) return true;
+        why = "no latitude and longitude (the point is far outside the projection)";
+        return false;
+    };
+    if (source.single) {
+        double ll[2];
+        std::string why;
+        if (!latLon(source.point, ll, why)) return Fail("%s", why.c_str());
+        std::printf("%-8s latitude longitude (%s)\n", "", DatumNote(cs).c_str());
+        PrintAngleLines(cs, a, ll, 2, a.dms);
         return 0;
     }
-    ZEL_XY g{};
-    if (!boCoSysFromDecimalLatitudeLongitude(sys.get(), v[0], v[1], &g))
-        return Fail("'%s' has no forward projection (type %d)", id.c_str(), sys.get()->Projection.Type);
-    std::printf("%.3f %.3f\n", g.x, g.y);
-    return 0;
+    return RunPoints(source, kGridPoint, {"latitude", "longitude"}, 2,
+                     [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
+                         double ll[2];
+                         if (!latLon(p, ll, why)) return false;
+                         for (int i = 0; i < 2; ++i)
+                             out.push_back(FormatAngle(ll[i] * kRadToDeg, a.Unit(), a.AngleDecimals(), "NE"[i],
+                                                       "SW"[i]));
+                         return true;
+                     },
+                     std::string("latitude longitude in ") + UnitLabel(a.Unit()) + ", " + DatumNote(cs));
 }
 
-int Convergence(const std::string &id, double e, double n) {
-    CatalogueSystem sys(id);
+int FromGeo(const GeoArgs &a) {
+    const PointLayout layout{2, 3};
+    PointSource source = ResolvePoints(a.points, layout, "LAT LON [H]");
+    CatalogueSystem sys(a.id);
     if (!sys.get()) return 1;
-    const ZEL_XY p{e, n};
-    const double gamma = dCoSysMeridianConvergence(sys.get(), &p);
-    PrintAngles(sys.get(), &gamma, 1);
-    return 0;
+    ZEL_COSYS *cs = sys.get();
+    const int decimals = a.decimals >= 0 ? a.decimals : 3;
+    return RunPoints(source, layout, {"easting", "northing", "height"}, 2,
+                     [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
+                         if (std::fabs(p.v[0]) > 90 || std::fabs(p.v[1]) > 360) {
+                             why = "latitude or longitude out of range";
+                             return false;
+                         }
+                         ZEL_XYZ g{};
+                         ZEL_XY flat{};
+                         const bool ok = p.count == 3
+                                             ? boCoSysFromDecimalLatitudeLongitude3d(cs, p.v[0], p.v[1], p.v[2], &g)
+                                             : boCoSysFromDecimalLatitudeLongitude(cs, p.v[0], p.v[1], &flat);
+                         if (p.count == 2) g = ZEL_XYZ{flat.x, flat.y, 0};
+                         if (!ok) {
+                             why = "'" + std::string(cs->Id) + "' has no forward projection (type " +
+                                   std::to_string(cs->Projection.Type) + ")";
+                             return false;
+                         }
+                         const double v[3] = {g.x, g.y, g.z};
+                         for (size_t i = 0; i < p.count; ++i) {
+                             if (!std::isfinite(v[i])) {
+                                 out.clear();
+                                 why = "no grid point (too far from the projection's area)";
+                                 return false;
+                             }
+                             out.push_back(Fixed(v[i], decimals));
+                         }
+                         return true;
+                     },
+                     std::string("easting northing [height] in ") + cs->Id + " from EUREF89 latitude longitude");
 }
 
-struct PointArgs {
-    std::string id;
-    std::vector<std::string> values;
-    double Value(size_t i) const {
-        double v = 0;
-        ParseNumber(values[i], v);
-        return v;
+int Convergence(const GeoArgs &a) {
+    PointSource source = ResolvePoints(a.points, kGridPoint, "E N");
+    CatalogueSystem sys(a.id);
+    if (!sys.get()) return 1;
+    ZEL_COSYS *cs = sys.get();
+    auto gamma = [cs](const InputPoint &p, double &out, std::string &why) {
+        const ZEL_XY xy{p.v[0], p.v[1]};
+        out = dCoSysMeridianConvergence(cs, &xy);
+        if (std::isfinite(out)) return true;
+        why = "no meridian convergence at this point";
+        return false;
+    };
+    if (source.single) {
+        double g;
+        std::string why;
+        if (!gamma(source.point, g, why)) return Fail("%s", why.c_str());
+        PrintAngleLines(cs, a, &g, 1, false);
+        return 0;
     }
-};
+    return RunPoints(source, kGridPoint, {"convergence"}, 1,
+                     [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
+                         double g;
+                         if (!gamma(p, g, why)) return false;
+                         out.push_back(FormatAngle(g * kRadToDeg, a.Unit(), a.AngleDecimals()));
+                         return true;
+                     },
+                     std::string("meridian convergence in ") + UnitLabel(a.Unit()));
+}
 
 } // namespace
 
 CommandRun DefineToGeo(CLI::App &cmd) {
-    auto a = std::make_shared<PointArgs>();
-    cmd.add_option("ID", a->id, "horizontal system of the catalogue")->required();
-    cmd.add_option("E N", a->values, "the grid point")->expected(2)->required()->check(kNumber);
-    return [a](const CliContext &) { return ToGeo(a->id, a->Value(0), a->Value(1)); };
+    auto a = std::make_shared<GeoArgs>();
+    AddAngleOptions(cmd, *a);
+    AddSystem(cmd, *a);
+    cmd.add_option("E N | FILE", a->points, kPointsHelp)->expected(0, 2)->type_name("");
+    cmd.footer("The latitude and longitude are on the system's own datum, named in the output: for the NGO\n"
+               "systems that is NGO 1948, not EUREF89. One point prints degrees and the system's user angle\n"
+               "unit; a file or standard input ('id E N' or 'E N' a line) prints one line per input line\n"
+               "after a '#' line naming the units and the datum, with '*' for a point that fails.\n");
+    return [a](const CliContext &) { return ToGeo(*a); };
 }
 
 CommandRun DefineFromGeo(CLI::App &cmd) {
-    auto a = std::make_shared<PointArgs>();
-    cmd.add_option("ID", a->id, "horizontal system of the catalogue")->required();
-    cmd.add_option("LAT LON [H]", a->values, "EUREF89 latitude and longitude in decimal degrees, ellipsoidal height")
-        ->expected(2, 3)
-        ->required()
-        ->check(kNumber);
-    return [a](const CliContext &) { return FromGeo(a->id, a->values); };
+    auto a = std::make_shared<GeoArgs>();
+    cmd.add_option("--decimals", a->decimals, "decimals of the coordinates (default 3)")->check(CLI::Range(0, 15));
+    AddSystem(cmd, *a);
+    cmd.add_option("LAT LON [H] | FILE", a->points,
+                   "EUREF89 latitude and longitude in decimal degrees and an ellipsoidal height, or a file of "
+                   "points (default: standard input)")
+        ->expected(0, 3)
+        ->type_name("");
+    cmd.footer("The latitude and longitude are EUREF89 (ETRS89); for a system on another datum (NGO 1948)\n"
+               "the datum change is part of the projection. Lines of a file are 'id LAT LON [H]' or\n"
+               "'LAT LON [H]'.\n");
+    return [a](const CliContext &) { return FromGeo(*a); };
 }
 
 CommandRun DefineConvergence(CLI::App &cmd) {
-    auto a = std::make_shared<PointArgs>();
-    cmd.add_option("ID", a->id, "horizontal system of the catalogue")->required();
-    cmd.add_option("E N", a->values, "the grid point")->expected(2)->required()->check(kNumber);
-    return [a](const CliContext &) { return Convergence(a->id, a->Value(0), a->Value(1)); };
+    auto a = std::make_shared<GeoArgs>();
+    AddAngleOptions(cmd, *a);
+    AddSystem(cmd, *a);
+    cmd.add_option("E N | FILE", a->points, kPointsHelp)->expected(0, 2)->type_name("");
+    cmd.footer("The angle from grid north to true north, positive east of the central meridian.\n");
+    return [a](const CliContext &) { return Convergence(*a); };
 }

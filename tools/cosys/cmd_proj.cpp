@@ -1,6 +1,7 @@
 // cosys epsg wkt / from-wkt / compound / split, and cosys geoid: the EPSG and
 // WKT services and the geoid height of a vertical system at a grid point.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,7 @@
 
 #include "cli.h"
 #include "kv9cosys.h"
+#include "points.h"
 
 namespace {
 
@@ -57,25 +59,34 @@ int Split(int code) {
     return 0;
 }
 
-int Geoid(const std::string &verId, const std::string &horId, double e, double n) {
-    ZEL_COSYS_VER *ver = CoSysVerCreate();
-    int rc = 1;
-    vCoSysVerSetID(ver, verId.c_str());
-    double height = 0;
-    if (!CoSysVerRead(ver)) {
-        Fail("no vertical system '%s'", verId.c_str());
-    } else if (CatalogueSystem hor(horId); !hor.get()) {
-        // CatalogueSystem has said why.
-    } else if (!boCoSysVerGeoideCalculateHeight(ver, hor.get(), "cosys", e, n, &height)) {
-        char info[301] = "";
-        vCoSysVerGetGeoideModelInfo(ver, info, sizeof info);
-        Fail("no geoid height for '%s' (%s)", verId.c_str(), info);
-    } else {
-        std::printf("%.3f\n", height);
-        rc = 0;
-    }
-    CoSysVerClose(ver);
-    return rc;
+struct GeoidArgs {
+    std::string ver, hor;
+    std::vector<std::string> points;
+    int decimals = 3;
+};
+
+int Geoid(const GeoidArgs &a) {
+    const PointLayout layout{2, 2};
+    PointSource source = ResolvePoints(a.points, layout, "E N");
+    std::unique_ptr<ZEL_COSYS_VER, void (*)(ZEL_COSYS_VER *)> ver(CoSysVerCreate(), CoSysVerClose);
+    vCoSysVerSetID(ver.get(), a.ver.c_str());
+    if (!CoSysVerRead(ver.get())) return Fail("no vertical system '%s'", a.ver.c_str());
+    CatalogueSystem hor(a.hor);
+    if (!hor.get()) return 1;
+    return RunPoints(source, layout, {"geoid_height"}, 1,
+                     [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
+                         double height = 0;
+                         if (!boCoSysVerGeoideCalculateHeight(ver.get(), hor.get(), p.id.empty() ? "cosys" : p.id.c_str(),
+                                                              p.v[0], p.v[1], &height) ||
+                             !std::isfinite(height)) {
+                             char info[301] = "";
+                             vCoSysVerGetGeoideModelInfo(ver.get(), info, sizeof info);
+                             why = "no geoid height for '" + a.ver + "' (" + info + ")";
+                             return false;
+                         }
+                         out.push_back(Fixed(height, a.decimals));
+                         return true;
+                     });
 }
 
 int Code(const std::string &text) { return std::stoi(text); }
@@ -110,18 +121,14 @@ CommandRun DefineEpsgSplit(CLI::App &cmd) {
 }
 
 CommandRun DefineGeoid(CLI::App &cmd) {
-    struct Args {
-        std::string ver, hor;
-        std::vector<std::string> en;
-    };
-    auto a = std::make_shared<Args>();
-    cmd.add_option("VERID", a->ver, "vertical system of the catalogue")->required();
-    cmd.add_option("HORID", a->hor, "horizontal system of the grid point")->required();
-    cmd.add_option("E N", a->en, "the grid point")->expected(2)->required()->check(kNumber);
-    return [a](const CliContext &) {
-        double e = 0, n = 0;
-        ParseNumber(a->en[0], e);
-        ParseNumber(a->en[1], n);
-        return Geoid(a->ver, a->hor, e, n);
-    };
+    auto a = std::make_shared<GeoidArgs>();
+    cmd.add_option("--decimals", a->decimals, "decimals of the heights (default 3)")->check(CLI::Range(0, 15));
+    cmd.add_option("VERID", a->ver, "vertical system of the catalogue")->required()->type_name("");
+    cmd.add_option("HORID", a->hor, "horizontal system of the grid points")->required()->type_name("");
+    cmd.add_option("E N | FILE", a->points, "the grid point, or a file of points (default: standard input)")
+        ->expected(0, 2)
+        ->type_name("");
+    cmd.footer("The height of the geoid above the ellipsoid, in metres, by the vertical system's geoid model.\n"
+               "Lines of a file are 'id E N' or 'E N'.\n");
+    return [a](const CliContext &) { return Geoid(*a); };
 }

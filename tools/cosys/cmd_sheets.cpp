@@ -8,15 +8,21 @@
 
 #include "cli.h"
 #include "kv9cosys.h"
+#include "points.h"
 
 namespace {
 
 
 
-// "1:5000" or a ratio ("0.0002"; "1" asks for the NGO cell number).
+// "1:5000", a denominator ("5000": a number above 1) or a ratio ("0.0002";
+// "1" asks for the NGO cell number).
 bool ParseScale(const std::string &text, double &scale) {
     size_t colon = text.find(':');
-    if (colon == std::string::npos) return ParseNumber(text, scale) && scale > 0;
+    if (colon == std::string::npos) {
+        if (!ParseNumber(text, scale) || scale <= 0) return false;
+        if (scale > 1) scale = 1 / scale;
+        return true;
+    }
     double num, den;
     if (!ParseNumber(text.substr(0, colon), num) || !ParseNumber(text.substr(colon + 1), den)) return false;
     if (num <= 0 || den <= 0) return false;
@@ -41,15 +47,29 @@ void PrintBox(const ZEL_BOX &box) {
                 Metres(box.MaxY).c_str());
 }
 
-int Name(const std::string &id, double scale, double e, double n) {
-    CatalogueSystem sys(id);
+struct NameArgs {
+    std::string id, scale;
+    std::vector<std::string> points;
+};
+
+int Name(const NameArgs &a) {
+    const PointLayout layout{2, 2};
+    PointSource source = ResolvePoints(a.points, layout, "E N");
+    double scale = 0;
+    ParseScale(a.scale, scale);
+    CatalogueSystem sys(a.id);
     if (!sys.get()) return 1;
-    char name[64] = "";
-    if (!boCoSysGetSheetName(sys.get(), scale, e, n, name, sizeof name))
-        return Fail("no sheet of '%s' (sheet system '%s') holds %s %s", id.c_str(), sys.get()->SheetSystem,
-                    Metres(e).c_str(), Metres(n).c_str());
-    std::printf("%s\n", name);
-    return 0;
+    return RunPoints(source, layout, {"sheet"}, 1,
+                     [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
+                         char name[64] = "";
+                         if (!boCoSysGetSheetName(sys.get(), scale, p.v[0], p.v[1], name, sizeof name)) {
+                             why = "no sheet of '" + a.id + "' (sheet system '" + sys.get()->SheetSystem +
+                                   "') holds " + Metres(p.v[0]) + " " + Metres(p.v[1]);
+                             return false;
+                         }
+                         out.push_back(name);
+                         return true;
+                     });
 }
 
 int Limits(const std::string &id, const std::string &sheet) {
@@ -82,21 +102,17 @@ const CLI::Validator kScale(
 } // namespace
 
 CommandRun DefineSheetName(CLI::App &cmd) {
-    struct Args {
-        std::string id, scale;
-        std::vector<std::string> en;
-    };
-    auto a = std::make_shared<Args>();
-    cmd.add_option("ID", a->id, "horizontal system of the catalogue")->required();
-    cmd.add_option("SCALE", a->scale, "map scale: 1:N or a ratio such as 0.0002")->required()->check(kScale);
-    cmd.add_option("E N", a->en, "the grid point")->expected(2)->required()->check(kNumber);
-    return [a](const CliContext &) {
-        double scale = 0, e = 0, n = 0;
-        ParseScale(a->scale, scale);
-        ParseNumber(a->en[0], e);
-        ParseNumber(a->en[1], n);
-        return Name(a->id, scale, e, n);
-    };
+    auto a = std::make_shared<NameArgs>();
+    cmd.add_option("ID", a->id, "horizontal system of the catalogue")->required()->type_name("");
+    cmd.add_option("SCALE", a->scale, "map scale: 1:N, N (a number above 1), or a ratio such as 0.0002")
+        ->required()
+        ->check(kScale)
+        ->type_name("");
+    cmd.add_option("E N | FILE", a->points, "the grid point, or a file of points (default: standard input)")
+        ->expected(0, 2)
+        ->type_name("");
+    cmd.footer("Scale 1 names the NGO cell. Lines of a file are 'id E N' or 'E N'.\n");
+    return [a](const CliContext &) { return Name(*a); };
 }
 
 CommandRun DefineSheetLimits(CLI::App &cmd) {

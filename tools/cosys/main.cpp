@@ -110,6 +110,16 @@ std::string Absolute(const std::string &p) {
     return ec ? p : abs.lexically_normal().string();
 }
 
+// Positional arguments in a usage line by their names alone ("E N | FILE"),
+// which say how many there are.
+class CosysFormatter : public CLI::Formatter {
+public:
+    std::string make_option_usage(const CLI::Option *opt) const override {
+        std::string name = make_option_name(opt, true);
+        return opt->get_required() ? name : "[" + name + "]";
+    }
+};
+
 // The command line of a (sub)command: "cosys epsg wkt".
 std::string CommandLine(const CLI::App *app) {
     std::string line;
@@ -149,7 +159,7 @@ int FinishOutput(int status) {
 int main(int argc, char **argv) {
     CLI::App app{"Coordinate systems, projections, transformations and map sheets of the kv9cosys catalogue.",
                  "cosys"};
-    auto formatter = std::make_shared<CLI::Formatter>();
+    auto formatter = std::make_shared<CosysFormatter>();
     formatter->label("Usage", "usage");
     formatter->column_width(34);
     app.formatter(formatter);

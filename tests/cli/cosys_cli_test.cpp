@@ -1,0 +1,166 @@
+// cosys end to end: command lines with their standard input, expected
+// output and exit status, on the delivered catalogue.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cosys_cli.h"
+
+namespace {
+
+struct Case {
+    std::string args;  // shell words after the folders
+    std::string input; // standard input
+    int status;
+    std::string out; // exact standard output; "~text": output holds text
+    std::string err; // a text standard error must hold ("" : anything)
+};
+
+class CosysTable : public CosysCli {
+protected:
+    void Check(const Case &c) {
+        std::string args = c.args;
+        if (!c.input.empty()) {
+            WriteFile(dir_ / "stdin.txt", c.input);
+            args += " <'" + (dir_ / "stdin.txt") + "'";
+        }
+        CliResult r = Cosys(args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        if (c.out.rfind("~", 0) == 0)
+            EXPECT_NE(r.out.find(c.out.substr(1)), std::string::npos) << c.args << "\n" << r.out;
+        else
+            EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+    }
+};
+
+TEST_F(CosysTable, HelpVersionAndUsage) {
+    const Case cases[] = {
+        {"--version", "", 0, "cosys (kv9cosys) 0.1.0\n", ""},
+        {"--help", "", 0, "~usage: cosys [OPTIONS] SUBCOMMAND\n", ""},
+        {"to-geo --help", "", 0, "~usage: cosys to-geo [OPTIONS] ID [E N | FILE]\n", ""},
+        {"trans --help", "", 0, "~usage: cosys trans [OPTIONS] SUBCOMMAND\n", ""},
+        {"trans show --help", "", 0, "~usage: cosys trans show [OPTIONS] ID\n", ""},
+        {"to-geo --help", "", 0, "~not EUREF89", ""},
+        // --help after an argument is neither help nor an Id
+        {"show 'EUR89 32' --help", "", 2, "", "usage: cosys show [OPTIONS] ID\ncosys: "},
+        {"", "", 2, "", "usage: cosys [OPTIONS] SUBCOMMAND\ncosys: A subcommand is required\n"},
+        {"trans", "", 2, "", "usage: cosys trans [OPTIONS] SUBCOMMAND\n"},
+        {"list --bogus", "", 2, "", "usage: cosys list [OPTIONS]\n"},
+        {"nosuch", "", 2, "", "usage: cosys [OPTIONS] SUBCOMMAND\n"},
+        {"to-geo --decimals", "", 2, "", "usage: cosys to-geo "},
+        {"to-geo --decimals 99 'EUR89 32' 1 2", "", 2, "", "usage: cosys to-geo "},
+        {"to-geo --dms --gon 'EUR89 32' 1 2", "", 2, "", "usage: cosys to-geo "},
+        {"to-geo 'EUR89 32' 1 2 3", "", 2, "", "usage: cosys to-geo "},
+        {"show a b", "", 2, "", "usage: cosys show "},
+    };
+    for (const Case &c : cases) Check(c);
+    // Every command and group has its own help.
+    for (const char *cmd : {"list", "show", "find", "to-geo", "from-geo", "convergence", "geoid", "transform",
+                            "trans", "trans list", "trans show", "trans default", "epsg", "epsg wkt",
+                            "epsg from-wkt", "epsg compound", "epsg split", "sheet", "sheet name", "sheet limits",
+                            "sheet extent"}) {
+        CliResult r = Cosys(std::string(cmd) + " --help");
+        EXPECT_EQ(r.status, 0) << cmd;
+        EXPECT_NE(r.out.find(std::string("usage: cosys ") + cmd + " "), std::string::npos) << cmd << "\n" << r.out;
+    }
+}
+
+TEST_F(CosysTable, PointsFromTheCommandLine) {
+    const Case cases[] = {
+        // negative coordinates are arguments, not options
+        {"from-geo 'EUR89 32' -33 9", "", 0, "500000.000 -3651286.944\n", ""},
+        {"from-geo --decimals 1 'EUR89 32' 60 9", "", 0, "500000.0 6651411.2\n", ""},
+        {"to-geo --dms 'EUR89 32' 500000 6651411.190", "", 0,
+         "         latitude longitude (datum EUREF89 (ETRS89))\ndms      59d59'59.99999\"N 9d00'00.00000\"E\n", ""},
+        {"to-geo --gon --decimals 4 'NGO III' 1000 10000", "", 0,
+         "         latitude longitude (datum NGO 1948)\ngon      64.5442 11.9332\n", ""},
+        {"convergence --decimals 3 'EUR89 32' 600000 6651411", "", 0, "degrees  1.552\ngon      1.725\n", ""},
+        // a number above 1 is a scale denominator
+        {"sheet name 'EUR89 33' 10000 600000 6650000", "", 0, "33-10-515-135\n", ""},
+        {"sheet name 'EUR89 33' 1:10000 600000 6650000", "", 0, "33-10-515-135\n", ""},
+        {"geoid --decimals 1 EGM96 'EUR89 32' 597423 6643162", "", 0, "39.2\n", ""},
+        // outside the domain
+        {"from-geo 'EUR89 32' 95 9", "", 1, "", "cosys: latitude or longitude out of range\n"},
+        {"to-geo 'EUR89 32' 1e30 5", "", 1, "", "cosys: no latitude and longitude"},
+        // a lone number is neither a point nor a file
+        {"to-geo 'EUR89 32' 1", "", 2, "", "cosys: give E N, or a file of points\n"},
+        {"from-geo 'EUR89 32' 60 north", "", 2, "", "cosys: 'north' is no number\n"},
+    };
+    for (const Case &c : cases) Check(c);
+}
+
+TEST_F(CosysTable, Filters) {
+    const Case cases[] = {
+        // a CSV header gives way to the column names; comments and blank
+        // lines stay; a failed point and a line that is no point print '*'
+        {"to-geo 'EUR89 32'", "# survey 7\nid,E,N\nP1,500000,6651411.19\nP2,1e30,5\n\nP3 600000 6600000\nbad\x01line\n",
+         1,
+         "# latitude longitude in degrees, datum EUREF89 (ETRS89)\n# survey 7\nid,latitude,longitude\n"
+         "P1,59.9999999984,9.0000000000\nP2,*,*\n\nP3 59.5264083062 10.7677653658\n* *\n",
+         "cosys: line 4, point P2: no latitude and longitude"},
+        {"to-geo 'EUR89 32' -", "P1 500000 6651411.19\nbad\x01line\n", 1, "~\n* *\n",
+         "cosys: line 2: not a point: bad\\x01line\n"},
+        {"to-geo --dms 'NGO III'", "1000\t10000\n", 0,
+         "# latitude longitude in dms, datum NGO 1948\n58d05'23.25148\"N\t10d44'23.53933\"E\n", ""},
+        {"from-geo 'EUR89 32'", "P1 60 9\n60 9 100\nX 95 9\n", 1,
+         "# easting northing [height] in EUR89 32 from EUREF89 latitude longitude\n"
+         "P1 500000.000 6651411.190\n500000.000 6651411.190 100.000\nX * *\n",
+         "cosys: line 3, point X: latitude or longitude out of range\n"},
+        {"convergence --gon --decimals 2 NTM10", "a 100000 1300000\n", 0,
+         "# meridian convergence in gon\na 0.00\n", ""},
+        {"sheet name 'EUR89 33' 1:10000", "a 600000 6650000\nb 1 1\n", 1, "a 33-10-515-135\nb *\n",
+         "cosys: line 2, point b: no sheet of 'EUR89 33' (sheet system 'NUTM') holds 1 1\n"},
+        {"geoid EGM96 'EUR89 32'", "597423,6643162\n500000,5000000\n", 1, "39.191\n*\n",
+         "cosys: line 2: no geoid height for 'EGM96' (egm96_norway.bin)\n"},
+        {"to-geo 'EUR89 32' /", "", 1, "", "cosys: / is a folder, not a file of points\n"},
+        {"to-geo 'EUR89 32' /nonexistent", "", 1, "", "cosys: cannot open /nonexistent: "},
+    };
+    for (const Case &c : cases) Check(c);
+}
+
+TEST_F(CosysTable, UnwritableOutputFails) {
+    for (const char *args : {"from-geo 'EUR89 32' 60 9", "list", "epsg wkt 25832"}) {
+        CliResult r = Cosys(std::string(args) + " >/dev/full");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("cosys: cannot write the output: No space left on device\n"), std::string::npos)
+            << args << "\n" << r.err;
+    }
+}
+
+TEST_F(CosysTable, MissingOrUnreadableCatalogueIsNamed) {
+    const std::string empty = dir_.MakeDir("empty"), junk = dir_.MakeDir("junk"), data = dir_ / "data";
+    WriteFile(empty + "/cosys.ini", "");
+    WriteFile(junk + "/cosys.ini", "\x7f" "ELF binary junk\n");
+    WriteFile(dir_ / "plain.txt", "not a folder\n");
+    const struct {
+        std::string sys;
+        std::string err;
+    } cases[] = {
+        {"/nonexistent", "cosys: the catalogue folder /nonexistent does not exist\n"},
+        {dir_ / "plain.txt", "cosys: the catalogue folder " + (dir_ / "plain.txt") + " is not a folder\n"},
+        {empty, "cosys: the catalogue " + empty + "/cosys.ini holds no coordinate systems"},
+        {junk, "cosys: the catalogue " + junk + "/cosys.ini holds no coordinate systems"},
+        {dir_.MakeDir("none"), "cosys: no catalogue: neither " + data + " nor " + (dir_ / "none") +
+                                   " holds cosys.ini\n"},
+    };
+    for (const auto &c : cases)
+        for (const char *cmd : {"list", "to-geo 'EUR89 32' 1 2", "sheet extent 'NGO I'"}) {
+            CliResult r = CosysWith("--sys '" + c.sys + "' --data '" + data + "' " + cmd);
+            EXPECT_EQ(r.status, 1) << c.sys << " " << cmd;
+            EXPECT_EQ(r.out, "") << c.sys << " " << cmd;
+            EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.sys << " " << cmd;
+        }
+}
+
+TEST_F(CosysTable, ReadingCreatesNoDataFolder) {
+    const std::string data = dir_ / "never";
+    for (const char *cmd : {"list", "show 'EUR89 32'", "trans list", "to-geo 'EUR89 32' 500000 6651411"}) {
+        CliResult r = CosysWith("--sys '" + DeliveredSysFolder() + "' --data '" + data + "' " + cmd);
+        EXPECT_EQ(r.status, 0) << cmd << "\n" << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+} // namespace

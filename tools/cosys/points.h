@@ -1,0 +1,82 @@
+// Points for the commands that work as filters: from the command line, or
+// one point a line from a file or standard input.
+//
+// Input lines: the fields separated by blanks or tabs, or by commas (a line
+// with a comma is split at commas only, blanks around them allowed); an
+// optional leading id column (a first field that is no number, or one field
+// more than the coordinates); '#' comments and blank lines are copied to the
+// output; the first line that is no point, when it comes before any point,
+// is a header (CSV) and gives way to the output's column names. Numbers are
+// read with a decimal point whatever the locale.
+//
+// Output: one line per input line in the same order, the id first, the
+// fields joined by the line's separator (a comma, a tab, or one blank). A
+// point that fails prints '*' for each field and is counted; the reason goes
+// to standard error with the line number.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct InputPoint {
+    std::string id; // empty when the line has none
+    double v[3] = {0, 0, 0};
+    int decimals[3] = {0, 0, 0}; // decimals written in each input field
+    size_t count = 0;            // values given
+};
+
+struct PointLayout {
+    size_t minValues, maxValues; // coordinates a point has
+    bool idRequired = false;     // the first field is always the id
+};
+
+// Computes the output fields of one point; false (after setting why) when
+// the point fails.
+using PointFunction = std::function<bool(const InputPoint &, std::vector<std::string> &out, std::string &why)>;
+
+struct FilterCount {
+    long points = 0; // point lines and lines that should have been one
+    long failed = 0;
+};
+
+// Runs a filter over a file ("-": standard input). columns names the
+// output fields (for a CSV header) and failedFields is how many '*' a
+// failed point prints. False when the input cannot be read (after saying
+// why).
+// comment, when not empty, is printed first as a '#' line (units, datum).
+bool RunPointFilter(const std::string &file, const PointLayout &layout, const std::vector<std::string> &columns,
+                    size_t failedFields, const PointFunction &fn, FilterCount &count,
+                    const std::string &comment = "");
+
+// The arguments after a command's fixed ones: the coordinates of one point
+// (single is true and point holds them), or nothing or one file name (the
+// input of a filter). A lone number that names no file, a non-number among
+// coordinates and a wrong count are usage errors (thrown).
+struct PointSource {
+    bool single = false;
+    InputPoint point;
+    std::string file = "-";
+};
+PointSource ResolvePoints(const std::vector<std::string> &args, const PointLayout &layout, const char *what);
+
+// Formats a number with a fixed count of decimals ("-0.000" becomes "0.000").
+std::string Fixed(double value, int decimals);
+
+// Angles of an output in a unit of the user's choice.
+enum class AngleUnit { Degrees, Gon, Dms };
+// An angle in degrees in that unit; a DMS text carries the hemisphere
+// letter (pos for positive, neg for negative; none when both are 0).
+std::string FormatAngle(double degrees, AngleUnit unit, int decimals, char pos = 0, char neg = 0);
+
+// Text safe to print: control and non-ASCII bytes as \xNN, cut after 80 characters.
+std::string Printable(const std::string &text);
+
+// Exit status of a filter run: 1 when a point failed.
+int FilterStatus(const FilterCount &count);
+
+// The one point of the command line (its fields joined by blanks, or the
+// reason it failed on standard error) or the filter over the source's file;
+// the exit status.
+int RunPoints(const PointSource &source, const PointLayout &layout, const std::vector<std::string> &columns,
+              size_t failedFields, const PointFunction &fn, const std::string &comment = "");
