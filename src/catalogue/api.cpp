@@ -179,11 +179,13 @@ bool EnumerateAt(const char *section, int index, int &cursor, char *id, int idSi
 // Id of the first entry of the section whose first `key` pair equals text
 // without regard to case.
 bool FindByKey(const char *section, const char *key, const char *text, char *id, int idSize) {
-    if (!text) return false;
+    // An empty code names no system: it would match the first entry that
+    // has none.
+    if (!text || !*text) return false;
     // A value equal to a text without quote or backslash stands in the entry
     // verbatim (the tokenizer only strips quotes and reduces \" and \\), so
     // entries without it need no tokenizing.
-    const bool plain = *text && !std::strpbrk(text, "\"\\");
+    const bool plain = !std::strpbrk(text, "\"\\");
     IniFile *ini = OpenCatalogueForRead();
     bool found = false;
     if (IniSetSection(ini, section)) {

@@ -125,6 +125,8 @@ TEST_F(CatalogueTest, SearchByEpsgAndNationalCode) {
     WriteSys(std::string(kMiniCatalogue) + R"([CoordSystem]
 Second=Name:"s" Datum:NGO1948 Projection:1 EPSG:5110 NationalId:abc
 Third=Name:"t" Datum:NGO1948 Projection:1 EPSG:4326 EPSG:5111 NationalId:"Two words"
+[CoordSystemVer]
+Blank=Name:"no national code" EPSG:0 NationalId: VerDatum:NN1954 Standard:0
 )");
     struct Case {
         bool national;
@@ -147,6 +149,8 @@ Third=Name:"t" Datum:NGO1948 Projection:1 EPSG:4326 EPSG:5111 NationalId:"Two wo
         {true, "99", false, ""},         // no such SOSI code
         {true, "-3", false, ""},
         {true, "xyz", false, ""},
+        {true, "", false, ""},           // an empty code names nothing (NTM10 has none)
+        {false, "", false, ""},
     };
     for (const Case &c : cases) {
         char id[32] = "junk";
@@ -159,6 +163,8 @@ Third=Name:"t" Datum:NGO1948 Projection:1 EPSG:4326 EPSG:5111 NationalId:"Two wo
     EXPECT_FALSE(boCoSysVerFindIdByNationalId("3", id, sizeof id)); // no table for vertical systems
     EXPECT_TRUE(boCoSysVerFindIdByNationalId("N54", id, sizeof id));
     EXPECT_STREQ(id, "NN1954");
+    EXPECT_FALSE(boCoSysVerFindIdByNationalId("", id, sizeof id));
+    EXPECT_STREQ(id, "");
     EXPECT_FALSE(boCoSysFindIdByEPSGId(nullptr, id, sizeof id));
     EXPECT_EQ(TakeMessages(), "");
 }

@@ -666,7 +666,9 @@ TEST_F(CatalogueTest, RandomRecordsSurviveWriteReadWriteAndSearch) {
         // search reduces \\ and \" in what it reads, so texts with a
         // backslash are left out)
         const std::string national = Stored(written[i].NationalId);
-        if (national.find('\\') == std::string::npos) {
+        if (national.empty()) {
+            EXPECT_FALSE(boCoSysFindIdByNationalId("", id, sizeof id)) << i; // names no system
+        } else if (national.find('\\') == std::string::npos) {
             ASSERT_TRUE(boCoSysFindIdByNationalId(national.c_str(), id, sizeof id)) << i;
             ZEL_COSYS found{};
             ResetCoSys(&found);
