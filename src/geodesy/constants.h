@@ -66,6 +66,7 @@ inline constexpr double kKrovakLat3 = 0.000548292;
 inline constexpr double kKrovakLat4 = 0.002210215;
 inline constexpr double kKrovakLat5 = -4.52523e-5;
 inline constexpr double kKrovakFerroLon = 0.7417649320975901; // 42°30' east of Ferro
+inline constexpr double kFerroLongitude = -0.30834150118566545; // Ferro meridian, 17°40' west of Greenwich
 inline constexpr double kKrovakLonFactor = 1.000597498372;    // ellipsoid-to-sphere longitude ratio
 
 // EOV, HD72 (oblique Mercator on the Gauss sphere).

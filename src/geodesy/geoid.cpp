@@ -11,6 +11,7 @@
 #include "catalogue/folders.h"
 #include "catalogue/records.h"
 #include "geodesy/geoid_grid.h"
+#include "geodesy/projections.h"
 #include "platform/files.h"
 #include "projlink/proj_context.h"
 
@@ -24,9 +25,10 @@ const char *Translated(const char *id) { return id; }
 
 SktGeoidFunction gSktGeoid = nullptr;
 
+// Geoid models and PROJ count longitudes from Greenwich (a Krovak system's
+// own longitude is counted from Ferro).
 void LatitudeLongitude(ZEL_COSYS *cs, double e, double n, double *lat, double *lon) {
-    ZEL_XY p{e, n};
-    vCoSysCalcLatitudeLongitude(cs, &p, lat, lon);
+    geodesy::GridToGreenwichGeographic(cs, e, n, lat, lon);
 }
 
 int SktGeoidHeight(ZEL_SKTREF *skt, ZEL_COSYS *cs, const char *pointId, double e, double n, double *out) {

@@ -243,6 +243,11 @@ void GridToGeographic(const ZEL_COSYS *cs, double x, double y, double *lat, doub
     }
 }
 
+void GridToGreenwichGeographic(const ZEL_COSYS *cs, double x, double y, double *lat, double *lon) {
+    GridToGeographic(cs, x, y, lat, lon);
+    if (cs->Projection.Type == kTypeKrovak) *lon += kFerroLongitude;
+}
+
 int NearestNgoShiftRow(double latDeg, double lonDeg) {
     constexpr int kRows = static_cast<int>(sizeof kNgoShiftTable / sizeof kNgoShiftTable[0]);
     int best = kRows - 1;

@@ -43,6 +43,9 @@ KrovakSpherePoint KrovakToSphere(double k, double x, double y);
 // Grid to latitude/longitude on the system's own ellipsoid; zeros for an
 // unsupported type. Krovak longitudes are counted from Ferro.
 void GridToGeographic(const ZEL_COSYS *cs, double x, double y, double *lat, double *lon);
+// The same with the longitude counted from Greenwich, as geoid models and
+// PROJ take it.
+void GridToGreenwichGeographic(const ZEL_COSYS *cs, double x, double y, double *lat, double *lon);
 
 // Index (0-based) of the NgoShiftTable row nearest to the point (degrees);
 // on equal distance the higher row wins.

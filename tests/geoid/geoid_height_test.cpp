@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <proj.h>
 #include <string>
 
 #include "catalogue/codec.h"
@@ -107,6 +108,36 @@ TEST_F(GeoidHeight, DeliveredVerticalSystemsUseTheSampleGridAndProj) {
     double def = 0;
     EXPECT_EQ(boCoSysVerGetDefaultGeoideHeight(grid.get(), &def), 1);
     EXPECT_EQ(def, 40.0);
+}
+
+// A Krovak system's own longitude is counted from Ferro; the geoid is looked
+// up at the Greenwich longitude. Oracle: PROJ's krovak inverse of the same
+// grid point and PROJ's EGM96 there.
+TEST_F(GeoidHeight, KrovakPointsAreLookedUpAtTheirGreenwichLongitude) {
+    std::unique_ptr<ZEL_COSYS, CoSysFree> krovak(CoSysCreate());
+    vCoSysSetID(krovak.get(), "S-JTSK Krovak");
+    ASSERT_EQ(CoSysRead(krovak.get()), 1);
+    std::unique_ptr<ZEL_COSYS_VER, CoSysVerFree> egm96(LoadCoSysVer("EGM96 PROJ"));
+    ASSERT_TRUE(egm96);
+    PJ *grid = proj_create(PJ_DEFAULT_CTX, "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 "
+                                           "+alpha=30.2881397527778 +k=0.9999 +x_0=0 +y_0=0 +ellps=bessel");
+    PJ *geoid = proj_create_crs_to_crs(PJ_DEFAULT_CTX, "EPSG:4326", "EPSG:5773", nullptr);
+    ASSERT_TRUE(grid && geoid);
+    const ZEL_XY prague{743000.0, 1043000.0}, kosice{262000.0, 1237000.0};
+    for (const ZEL_XY &p : {prague, kosice}) {
+        SCOPED_TRACE(testing::Message() << p.x << " " << p.y);
+        const PJ_COORD ll = proj_trans(grid, PJ_INV, proj_coord(-p.x, -p.y, 0, 0));
+        const PJ_COORD want =
+            proj_trans(geoid, PJ_INV, proj_coord(proj_todeg(ll.lp.phi), proj_todeg(ll.lp.lam), 0, 0));
+        double n = 0;
+        ASSERT_EQ(boCoSysVerGeoideCalculateHeight(egm96.get(), krovak.get(), "P", p.x, p.y, &n), 1) << ui.Texts();
+        EXPECT_NEAR(n, want.xyz.z, 1e-3);
+    }
+    double n = 0;
+    ASSERT_EQ(boCoSysVerGeoideCalculateHeight(egm96.get(), krovak.get(), "P", prague.x, prague.y, &n), 1);
+    EXPECT_NEAR(n, 45.1, 0.3); // EGM96 at Prague
+    proj_destroy(geoid);
+    proj_destroy(grid);
 }
 
 TEST_F(GeoidHeight, GridFileFailuresAreShown) {
