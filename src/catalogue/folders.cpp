@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/codec.h"
 #include "catalogue/errors.h"
 #include "catalogue/pairs.h"
 #include "catalogue/records.h"
@@ -98,8 +99,10 @@ IniFile *OpenCatalogueForRead() {
 }
 
 IniFile *OpenCatalogueForWrite() {
+    if (ReportPathTooLong(gDataFolder, "cosys.ini")) return nullptr;
     std::string data = JoinPath(gDataFolder, "cosys.ini");
     if (!PathExists(data.c_str())) {
+        if (ReportPathTooLong(gSysFolder, "cosys.ini")) return nullptr;
         std::string sys = JoinPath(gSysFolder, "cosys.ini");
         int err = CopyFileNoOverwrite(sys.c_str(), data.c_str());
         // EEXIST: another process made its first save at the same moment and
@@ -113,12 +116,33 @@ IniFile *OpenCatalogueForWrite() {
     return IniOpen(data.c_str(), kIniUpdate);
 }
 
-const char *JoinPath(const char *folder, const char *name) {
+namespace {
+std::string Joined(const char *folder, const char *name) {
     std::string out = folder ? folder : "";
     if (!out.empty() && !IsPathBreak(out.back())) out += '/';
     out += name ? name : "";
-    if (out.size() > kMaxPath) out.resize(kMaxPath);
+    return out;
+}
+} // namespace
+
+const char *JoinPath(const char *folder, const char *name) {
+    std::string out = Joined(folder, name);
+    // A cut path names another file (or the folder itself).
+    if (out.size() > kMaxPath) out.clear();
     return ScratchString(out.c_str());
+}
+
+std::string PathTooLongMessage(const char *folder, const char *name) {
+    const std::string path = Joined(folder, name);
+    if (path.size() <= kMaxPath) return "";
+    return FormatC("The path of %s is longer than %zu characters: %s", name ? name : "", kMaxPath, path.c_str());
+}
+
+bool ReportPathTooLong(const char *folder, const char *name) {
+    const std::string message = PathTooLongMessage(folder, name);
+    if (message.empty()) return false;
+    ReportError(message.c_str());
+    return true;
 }
 
 const char *FolderOfPath(const char *path) {

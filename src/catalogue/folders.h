@@ -30,7 +30,13 @@ IniFile *OpenCatalogueForWrite();
 
 // Path helpers; each result is a scratch string. The separator written is
 // '/'; '\' and ':' are accepted where a path is split.
+// JoinPath gives an empty path when the joined path would be longer than
+// kMaxPath: cut, it would name another file.
 const char *JoinPath(const char *folder, const char *name);
+// The message for a joined path that does not fit, or empty when it fits.
+std::string PathTooLongMessage(const char *folder, const char *name);
+// Shows that message through ReportError; true when the path does not fit.
+bool ReportPathTooLong(const char *folder, const char *name);
 const char *FolderOfPath(const char *path);
 const char *FileNameOfPath(const char *path);
 

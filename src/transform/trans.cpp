@@ -283,8 +283,17 @@ IniFile *OpenTransIniForRead() {
 
 IniFile *OpenTransIniForWrite() {
     TransDropCache();
+    auto tooLong = [](const char *folder) {
+        const std::string message = PathTooLongMessage(folder, kFileName);
+        if (message.empty()) return false;
+        ReportError(message.c_str());
+        SetTransLastError(message.c_str());
+        return true;
+    };
+    if (tooLong(gTransDataFolder)) return nullptr;
     std::string data = JoinPath(gTransDataFolder, kFileName);
     if (!PathExists(data.c_str())) {
+        if (tooLong(gTransSysFolder)) return nullptr;
         std::string sys = JoinPath(gTransSysFolder, kFileName);
         int err = CopyFileNoOverwrite(sys.c_str(), data.c_str());
         // EEXIST: another process's copy is in place; the update goes to it.

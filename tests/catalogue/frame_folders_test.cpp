@@ -24,8 +24,11 @@ TEST(Paths, Join) {
         {"", "cosys.ini", "cosys.ini"},              {nullptr, "cosys.ini", "cosys.ini"},
     };
     for (auto c : cases) EXPECT_STREQ(JoinPath(c.folder, c.name), c.want) << (c.folder ? c.folder : "null");
-    std::string longFolder(300, 'd');
-    EXPECT_EQ(std::strlen(JoinPath(longFolder.c_str(), "cosys.ini")), kMaxPath);
+    // a path that would be cut names another file: none is given
+    for (size_t folder : {246u, 247u, 255u, 256u, 300u}) {
+        const std::string joined = JoinPath(std::string(folder, 'd').c_str(), "cosys.ini");
+        EXPECT_EQ(joined.size(), folder + 10 <= kMaxPath ? folder + 10 : 0u) << folder;
+    }
 }
 
 TEST(Paths, FolderAndFileName) {
@@ -132,6 +135,36 @@ TEST_F(CatalogueFiles, ProcessesRacingTheFirstCopyLoseNoSave) {
             saved += IniEntryIndex(ini, ("P" + std::to_string(p) + "-" + std::to_string(i)).c_str()) >= 0;
     IniClose(ini);
     EXPECT_EQ(saved, kProcesses * kSaves);
+}
+
+// A Data folder too long for its cosys.ini path: the save is refused with a
+// message and nothing is written anywhere (a cut path would name "cosys",
+// "cosys.i", ... or the folder itself).
+TEST_F(CatalogueFiles, SaveIntoAFolderTooLongForThePathIsRefused) {
+    WriteFile(sys + "/cosys.ini", "[CoordSystem]\n");
+    for (size_t length : {246u, 247u, 250u, 255u, 256u, 260u}) {
+        SCOPED_TRACE(length);
+        const std::string root = dir.MakeDir("case" + std::to_string(length));
+        const std::string folder = MakeDirOfLength(root, length);
+        CoSysSetPaths(sys.c_str(), folder.c_str());
+        ZEL_COSYS *cs = CoSysCreate();
+        vCoSysSetID(cs, "X");
+        CoSysSave(cs);
+        CoSysClose(cs);
+        int files = 0;
+        for (auto &e : std::filesystem::recursive_directory_iterator(root)) files += e.is_regular_file();
+        if (length + 10 <= kMaxPath) {
+            EXPECT_EQ(files, 1);
+            EXPECT_TRUE(std::filesystem::exists(folder + "/cosys.ini"));
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            EXPECT_EQ(files, 0);
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].text.find("The path of cosys.ini is longer than 256 characters: "),
+                      std::string::npos);
+        }
+        ui.messages.clear();
+    }
 }
 
 TEST_F(CatalogueFiles, NoCatalogueAnywhere) {

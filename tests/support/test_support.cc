@@ -70,3 +70,16 @@ bool RunInProcesses(int n, int (*body)(int index, void *context), void *context)
     }
     return ok;
 }
+
+std::string MakeDirOfLength(const std::string &root, size_t length) {
+    std::string path = root;
+    while (path.size() < length) {
+        // each component 1..200 characters, never leaving a remainder of 1
+        // (a separator alone)
+        size_t left = length - path.size() - 1;
+        size_t take = left > 200 ? (left - 200 < 2 ? 150 : 200) : left;
+        path += "/" + std::string(take, 'd');
+    }
+    std::filesystem::create_directories(path);
+    return path;
+}

@@ -28,3 +28,7 @@ std::string DeliveredSysFolder();
 // for each other and start together. Each child is killed after 60 s. True
 // when every child exited with status 0.
 bool RunInProcesses(int n, int (*body)(int index, void *context), void *context);
+
+// Creates a folder inside root whose path is exactly length characters long
+// (root plus components of 'd'); returns its path.
+std::string MakeDirOfLength(const std::string &root, size_t length);

@@ -480,6 +480,21 @@ TEST(TransFile, SaveFailures) {
         ASSERT_EQ(f.ui.messages.size(), 1u);
         EXPECT_EQ(f.ui.messages[0].text.rfind("Error copying trans.ini from Sys to Data", 0), 0u);
     }
+    // A Data folder too long for the path of trans.ini: refused, said, and
+    // nothing written (a cut path would name another file).
+    {
+        TransFolders f("[Transformation]\n");
+        const std::string root = f.dir.MakeDir("long");
+        vTransSetPaths(f.sys.c_str(), MakeDirOfLength(root, 250).c_str());
+        TransPtr t = HelmertRecord("new", "A", "B", {1, 1, 2, 0});
+        EXPECT_EQ(boTransSave(t.get()), 0);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_EQ(f.ui.messages[0].text.rfind("The path of trans.ini is longer than 256 characters: ", 0), 0u);
+        EXPECT_EQ(f.ui.messages[0].text.rfind(sTransGetLastError(), 0), 0u); // as far as it holds
+        int files = 0;
+        for (auto &e : std::filesystem::recursive_directory_iterator(root)) files += e.is_regular_file();
+        EXPECT_EQ(files, 0);
+    }
     // A Data trans.ini that cannot be opened for update.
     {
         TransFolders f("[Transformation]\n");
