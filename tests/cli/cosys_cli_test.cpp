@@ -101,7 +101,7 @@ TEST_F(CosysTable, Filters) {
          "P1,59.9999999984,9.0000000000\nP2,*,*\n\nP3 59.5264083062 10.7677653658\n* *\n",
          "cosys: line 4, point P2: no latitude and longitude"},
         {"to-geo 'EUR89 32' -", "P1 500000 6651411.19\nbad\x01line\n", 1, "~\n* *\n",
-         "cosys: line 2: not a point: bad\\x01line\n"},
+         "cosys: line 2: not a point (expected: [id] E N): bad\\x01line\n"},
         {"to-geo --dms 'NGO III'", "1000\t10000\n", 0,
          "# latitude longitude in dms, datum NGO 1948\n58d05'23.25148\"N\t10d44'23.53933\"E\n", ""},
         {"from-geo 'EUR89 32'", "P1 60 9\n60 9 100\nX 95 9\n", 1,
@@ -116,6 +116,42 @@ TEST_F(CosysTable, Filters) {
          "cosys: line 2: no geoid height for 'EGM96' (egm96_norway.bin)\n"},
         {"to-geo 'EUR89 32' /", "", 1, "", "cosys: / is a folder, not a file of points\n"},
         {"to-geo 'EUR89 32' /nonexistent", "", 1, "", "cosys: cannot open /nonexistent: "},
+    };
+    for (const Case &c : cases) Check(c);
+}
+
+TEST_F(CosysTable, Transform) {
+    const Case cases[] = {
+        // the line's separator and the input's decimals are kept; counts
+        // only with --stats
+        {"transform 'NGO3-EUR32 Oslo'", "P1\t977.2097\t214994.9562\nP2, 977.21 ,214994.96,5.5\n", 0,
+         "P1\t597000.0000\t6645000.0000\nP2,597000.0002,6645000.0038,5.5000\n", ""},
+        {"transform --stats --decimals 1 'NGO3-EUR32 Oslo'", "P1 977.2097 214994.9562\n", 0,
+         "P1 597000.0000 6645000.0000\n",
+         "Total number of points successfully transformed: 1\nTotal number of points failed: 0\n"},
+        // a failed point prints '*' in its place, in user's words
+        {"transform 'EUR32-NTM10 PROJ'", "# far away\np 1e9 6645000 100\nq 597000 6645000\n", 1,
+         "~# far away\np * * *\nq ", "cosys: line 2, point p: the point could not be transformed"},
+        // height transformations: what to add
+        {"transform 'NN1954-NN2000 PROJ'", "p 597000 6645000 100\n", 1, "",
+         "'NN1954-NN2000 PROJ' is a height transformation: add --height and --hor HORID"},
+        {"transform --height 'NN1954-NN2000 PROJ'", "p 597000 6645000 100\n", 2, "",
+         "needs the horizontal system of the points: add --hor HORID\n"},
+        {"transform --height 'NGO3-EUR32 Oslo'", "", 1, "", "is a horizontal transformation: leave out --height"},
+        {"transform", "", 2, "", "cosys: give a transformation Id, or --from and --to\n"},
+        {"transform --from 'EUR89 32' NGO3-EUR32", "", 2, "", "cosys: give both --from and --to\n"},
+        // PROJ between two systems without an entry of trans.ini
+        {"transform --from 'EUR89 32' --to EPSG:4258", "p1 500000 6651411.190\n", 0, "p1 9.000000000 59.999999998\n",
+         ""},
+        {"transform --from EPSG:4258 --to NTM10 --decimals 3", "p1,10.5,58\n", 0, "p1,100000.000,1000000.000\n", ""},
+        {"transform --from 'NO SUCH' --to NTM10", "", 1, "",
+         "cosys: 'NO SUCH' is neither a system of the catalogue nor EPSG:n\n"},
+        {"ops 'EUR89 32' EPSG:4258", "", 0,
+         "~1 candidate operation from EUR89 32 to EPSG:4258 (best first):\n 1. INVERSE(EPSG):16032, Inverse of UTM "
+         "zone 32N\n",
+         ""},
+        {"ops 'NGO III' 'EUR89 32'", "", 0, "~accuracy: 3.00 m; area: Norway - onshore.\n", ""},
+        {"ops EPSG:4258 EPSG:999999", "", 1, "", "cosys: PROJ does not know EPSG:999999"},
     };
     for (const Case &c : cases) Check(c);
 }

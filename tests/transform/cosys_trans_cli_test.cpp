@@ -49,10 +49,10 @@ TEST_F(CosysTransCli, TransformPoints) {
                                    "broken line\n"
                                    "P2,977.21,214994.96\n");
     CliResult r = Cosys("transform 'NGO3-EUR32 Oslo' '" + (dir_ / "points.txt") + "'");
-    EXPECT_EQ(r.status, 1); // one line was not a point
-    EXPECT_EQ(r.out, "P1 597000.0000 6645000.0000 100.0000\nP2,597000.0002,6645000.0038\n");
+    EXPECT_EQ(r.status, 1); // one line was not a point: it keeps its place with '*'
+    EXPECT_EQ(r.out, "P1 597000.0000 6645000.0000 100.0000\n* *\nP2,597000.0002,6645000.0038\n");
     EXPECT_EQ(r.err, "cosys: line 2: not a point (expected: id x y [h]): broken line\n"
-                     "Total number of points successfully transformed: 2\nTotal number of points failed: 0\n");
+                     "Total number of points successfully transformed: 2\nTotal number of points failed: 1\n");
 
     // Standard input, the other way.
     WriteFile(dir_ / "utm.txt", "P1 597000 6645000\n");

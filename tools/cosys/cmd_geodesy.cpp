@@ -90,7 +90,7 @@ void PrintAngleLines(ZEL_COSYS *cs, const GeoArgs &a, const double *radians, int
     std::printf("\n");
 }
 
-const PointLayout kGridPoint{2, 2};
+const PointLayout kGridPoint{2, 2, false, "[id] E N"};
 
 int ToGeo(const GeoArgs &a) {
     PointSource source = ResolvePoints(a.points, kGridPoint, "E N");
@@ -125,7 +125,7 @@ int ToGeo(const GeoArgs &a) {
 }
 
 int FromGeo(const GeoArgs &a) {
-    const PointLayout layout{2, 3};
+    const PointLayout layout{2, 3, false, "[id] LAT LON [H]"};
     PointSource source = ResolvePoints(a.points, layout, "LAT LON [H]");
     CatalogueSystem sys(a.id);
     if (!sys.get()) return 1;

@@ -66,7 +66,7 @@ struct GeoidArgs {
 };
 
 int Geoid(const GeoidArgs &a) {
-    const PointLayout layout{2, 2};
+    const PointLayout layout{2, 2, false, "[id] E N"};
     PointSource source = ResolvePoints(a.points, layout, "E N");
     std::unique_ptr<ZEL_COSYS_VER, void (*)(ZEL_COSYS_VER *)> ver(CoSysVerCreate(), CoSysVerClose);
     vCoSysVerSetID(ver.get(), a.ver.c_str());

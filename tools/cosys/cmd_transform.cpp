@@ -1,6 +1,8 @@
 // cosys trans list / trans show / trans default / transform: the
 // transformations of trans.ini and points through one of them.
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,11 +13,18 @@
 #include "catalogue/records.h"
 #include "cli.h"
 #include "kv9cosys.h"
+#include "points.h"
+#include "proj_ops.h"
 #include "platform/ini.h"
-#include "transform/point_stream.h"
 #include "transform/trans.h"
 
 namespace {
+
+struct TransformArgs {
+    std::string id, file = "-", hor, from, to;
+    bool inverse = false, height = false, stats = false;
+    int decimals = -1; // -1: the default
+};
 
 struct TransCloser {
     ZEL_TRANS *t;
@@ -44,7 +53,13 @@ std::string Documentation(ZEL_TRANS *t) {
 bool ReadNamed(ZEL_TRANS *t, const std::string &id, bool height) {
     vTransSetId(t, id.c_str());
     if (height ? boTransReadHeight(t) : boTransRead(t)) return true;
-    Fail("%s", sTransGetLastError());
+    if (!height && boTransExistsHeightId(id.c_str()))
+        Fail("'%s' is a height transformation: add --height and --hor HORID (the horizontal system of the points)",
+             id.c_str());
+    else if (height && boTransExistsId(id.c_str()))
+        Fail("'%s' is a horizontal transformation: leave out --height", id.c_str());
+    else
+        Fail("%s", sTransGetLastError());
     return false;
 }
 
@@ -98,28 +113,57 @@ int Default(const std::string &from, const std::string &to, bool height) {
     return 0;
 }
 
-struct TransformArgs {
-    std::string id, file = "-", hor;
-    bool inverse = false, height = false;
-    int decimals = kDefaultMinDecimals;
-};
+// Why a point failed, in the user's terms: the engine's message without
+// its internal names.
+std::string PointFailure() {
+    std::string why = sTransGetLastError();
+    if (why.find("iUxTransformCoords") != std::string::npos) return "the transformation refused the point";
+    for (const char *prefix : {"Trans: ", "Proj: "})
+        if (why.rfind(prefix, 0) == 0) why.erase(0, std::strlen(prefix));
+    return why;
+}
 
 int Transform(const TransformArgs &a) {
+    if (!a.from.empty() || !a.to.empty()) {
+        if (a.from.empty() || a.to.empty()) throw UsageError("give both --from and --to");
+        if (!a.id.empty() && a.file != "-") throw UsageError("give no transformation Id with --from and --to");
+        // With --from and --to the one argument is the file.
+        return TransformThroughProj(a.from, a.to, a.id.empty() ? a.file : a.id, a.decimals, a.stats);
+    }
+    if (a.id.empty()) throw UsageError("give a transformation Id, or --from and --to");
     TransCloser t{pTransCreate()};
     if (!ReadNamed(t.t, a.id, a.height)) return 1;
+    if (a.height && a.hor.empty() && t.t->Kind >= 105)
+        throw UsageError("the height transformation '" + a.id +
+                         "' needs the horizontal system of the points: add --hor HORID");
     if (!a.hor.empty()) vTransSetCoSysHorIdForHeightTrans(t.t, a.hor.c_str());
     vTransSetDirection(t.t, a.inverse ? 1 : 0);
 
-    std::FILE *in = stdin;
-    if (a.file != "-") {
-        in = std::fopen(a.file.c_str(), "rb");
-        if (!in) return Fail("cannot open %s: %s", a.file.c_str(), std::strerror(errno));
-    }
-    PointStreamResult r = TransformPointStream(t.t, in, stdout, stderr, a.decimals);
-    if (in != stdin) std::fclose(in);
-    std::fprintf(stderr, "%s\n", sTransGetStatistics(t.t));
-    if (r.writeError) return Fail("error writing the transformed points");
-    return r.failed || r.malformed ? 1 : 0;
+    FilterCount count;
+    const int minDecimals = a.decimals >= 0 ? a.decimals : 4;
+    const bool ok = RunPointFilter(
+        a.file, PointLayout{2, 3, true, "id x y [h]"}, {"x", "y", "h"}, 0,
+        [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
+            double v[3], status;
+            if (!boTransTransformCoords(t.t, p.id.c_str(), p.v[0], p.v[1], p.count == 3 ? p.v[2] : 0, &v[0], &v[1],
+                                        &v[2], &status)) {
+                why = PointFailure();
+                return false;
+            }
+            for (size_t i = 0; i < p.count; ++i) {
+                if (!std::isfinite(v[i])) {
+                    out.clear();
+                    why = "no finite result";
+                    return false;
+                }
+                out.push_back(Fixed(v[i], std::max(p.decimals[i], minDecimals)));
+            }
+            return true;
+        },
+        count);
+    if (!ok) return 1;
+    if (a.stats || count.failed) PrintCounts(count);
+    return FilterStatus(count);
 }
 
 } // namespace
@@ -149,10 +193,26 @@ CommandRun DefineTransDefault(CLI::App &cmd) {
 CommandRun DefineTransform(CLI::App &cmd) {
     auto a = std::make_shared<TransformArgs>();
     cmd.add_flag("--inverse", a->inverse, "from the target system to the source system");
-    cmd.add_flag("--height", a->height, "a height transformation");
-    cmd.add_option("--hor", a->hor, "the horizontal system of the points of a height transformation");
-    cmd.add_option("--decimals", a->decimals, "at least N decimals (default 4)")->check(CLI::Range(0, 15));
-    cmd.add_option("ID", a->id, "the transformation")->required();
-    cmd.add_option("FILE", a->file, "points 'id x y [h]', one a line (default: standard input)");
+    cmd.add_flag("--height", a->height, "a height transformation (section HeightTransformation)");
+    cmd.add_option("--hor", a->hor, "the horizontal system of the points of a height transformation")
+        ->type_name("HORID");
+    cmd.add_option("--from", a->from, "without a transformation Id: PROJ's transformation from this system "
+                                      "(a catalogue Id or EPSG:n) ...")
+        ->type_name("SYS");
+    cmd.add_option("--to", a->to, "... to this one")->type_name("SYS");
+    cmd.add_option("--decimals", a->decimals, "at least N decimals (default 4; 9 for latitudes and longitudes)")
+        ->check(CLI::Range(0, 15))
+        ->type_name("N");
+    cmd.add_flag("--stats", a->stats, "the counts of transformed and failed points on standard error");
+    cmd.add_option("ID", a->id, "the transformation (an entry of trans.ini)")->type_name("");
+    cmd.add_option("FILE", a->file, "points, one a line (default: standard input)")->type_name("");
+    cmd.footer("Lines are 'id x y [h]' (x easting, y northing; blanks, tabs or commas); each prints as\n"
+               "'id x y [h]' with the line's separator and at least the decimals of its input, '*' for a\n"
+               "point that fails. '#' comments and blank lines are copied. The counts go to standard error\n"
+               "with --stats or when a point failed.\n"
+               "With --from and --to, PROJ chooses the best operation between the two systems (see\n"
+               "'cosys ops'); latitudes and longitudes are then given and printed longitude first.\n\n"
+               "Example:\n  printf 'p1 1500 212000\\n' | cosys transform 'NGO3-EUR32 Oslo'\n"
+               "  printf 'p1 597000 6645000\\n' | cosys transform --from 'EUR89 32' --to EPSG:4258\n");
     return [a](const CliContext &) { return Transform(*a); };
 }

@@ -123,6 +123,11 @@ std::string Printable(const std::string &text) {
 
 int FilterStatus(const FilterCount &count) { return count.failed ? 1 : 0; }
 
+void PrintCounts(const FilterCount &count) {
+    std::fprintf(stderr, "Total number of points successfully transformed: %ld\nTotal number of points failed: %ld\n",
+                 count.points - count.failed, count.failed);
+}
+
 bool RunPointFilter(const std::string &file, const PointLayout &layout, const std::vector<std::string> &columns,
                     size_t failedFields, const PointFunction &fn, FilterCount &count, const std::string &comment) {
     std::FILE *in = stdin;
@@ -164,8 +169,9 @@ bool RunPointFilter(const std::string &file, const PointLayout &layout, const st
             }
             ++count.points;
             ++count.failed;
-            std::fprintf(stderr, "cosys: line %ld: not a point: %s\n", lineNo, Printable(line).c_str());
-            std::printf("%s\n", Join("", std::vector<std::string>(failedFields, "*"), sep).c_str());
+            std::fprintf(stderr, "cosys: line %ld: not a point (expected: %s): %s\n", lineNo, layout.expected,
+                         Printable(line).c_str());
+            std::printf("%s\n", Join("", std::vector<std::string>(failedFields ? failedFields : 2, "*"), sep).c_str());
             continue;
         }
         seenPoint = true;
@@ -176,7 +182,7 @@ bool RunPointFilter(const std::string &file, const PointLayout &layout, const st
             ++count.failed;
             std::fprintf(stderr, "cosys: line %ld%s%s: %s\n", lineNo, p.id.empty() ? "" : ", point ",
                          Printable(p.id).c_str(), why.c_str());
-            out.assign(failedFields, "*");
+            out.assign(failedFields ? failedFields : p.count, "*");
         }
         std::printf("%s\n", Join(p.id, out, sep).c_str());
         if (std::ferror(stdout)) break; // FinishOutput reports it

@@ -29,6 +29,7 @@ struct InputPoint {
 struct PointLayout {
     size_t minValues, maxValues; // coordinates a point has
     bool idRequired = false;     // the first field is always the id
+    const char *expected = "";   // the line's fields for messages ("id x y [h]")
 };
 
 // Computes the output fields of one point; false (after setting why) when
@@ -42,7 +43,7 @@ struct FilterCount {
 
 // Runs a filter over a file ("-": standard input). columns names the
 // output fields (for a CSV header) and failedFields is how many '*' a
-// failed point prints. False when the input cannot be read (after saying
+// failed point prints (0: as many as the point has values). False when the input cannot be read (after saying
 // why).
 // comment, when not empty, is printed first as a '#' line (units, datum).
 bool RunPointFilter(const std::string &file, const PointLayout &layout, const std::vector<std::string> &columns,
@@ -74,6 +75,9 @@ std::string Printable(const std::string &text);
 
 // Exit status of a filter run: 1 when a point failed.
 int FilterStatus(const FilterCount &count);
+
+// The counts of a run on standard error.
+void PrintCounts(const FilterCount &count);
 
 // The one point of the command line (its fields joined by blanks, or the
 // reason it failed on standard error) or the filter over the source's file;
