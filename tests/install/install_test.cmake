@@ -1,0 +1,68 @@
+# Installs the build tree into a fresh prefix, builds the C host against it
+# with pkg-config and with find_package, runs both, and runs the installed
+# cosys, which must find its catalogue beside itself.
+# Arguments: BUILD_DIR, SOURCE_DIR, WORK, CC.
+file(REMOVE_RECURSE "${WORK}")
+set(prefix "${WORK}/prefix")
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect what expected)
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "${what}: expected '${expected}', got '${out}'")
+  endif()
+endfunction()
+
+run("install" "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
+foreach(f lib/libkv9cosys.so lib/pkgconfig/kv9cosys.pc lib/cmake/kv9cosys/kv9cosysConfig.cmake include/kv9cosys.h
+          bin/cosys share/kv9cosys/sys/cosys.ini share/kv9cosys/sys/trans.ini share/kv9cosys/ProjData/proj.db)
+  if(NOT EXISTS "${prefix}/${f}")
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+run("readelf" readelf -d "${prefix}/lib/libkv9cosys.so")
+if(NOT out MATCHES "Library soname: \\[libkv9cosys\\.so\\.[0-9]+\\]")
+  message(FATAL_ERROR "no versioned SONAME:\n${out}")
+endif()
+
+set(sys "${prefix}/share/kv9cosys/sys")
+set(ENV{LD_LIBRARY_PATH} "${prefix}/lib")
+
+# pkg-config
+set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig")
+run("pkg-config" pkg-config --cflags --libs kv9cosys)
+separate_arguments(flags UNIX_COMMAND "${out}")
+run("compiling with pkg-config" "${CC}" -std=c99 "${SOURCE_DIR}/tests/install/host.c" ${flags} -o "${WORK}/host_pc")
+run("host (pkg-config)" "${WORK}/host_pc" "${sys}" "${WORK}/data")
+expect("host (pkg-config)" "500000.000 6651411.190\n")
+
+# find_package
+run("configuring with find_package" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/install" -B "${WORK}/host_build"
+    "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_C_COMPILER=${CC}")
+run("building with find_package" "${CMAKE_COMMAND}" --build "${WORK}/host_build")
+run("host (find_package)" "${WORK}/host_build/host" "${sys}" "${WORK}/data")
+expect("host (find_package)" "500000.000 6651411.190\n")
+
+# The installed cosys reads the installed catalogue (marked here) and finds
+# PROJ's data through the ProjData folder above it.
+file(READ "${sys}/cosys.ini" text)
+string(REPLACE "\"EUREF89 UTM zone 32\"" "\"installed copy\"" text "${text}")
+file(WRITE "${sys}/cosys.ini" "${text}")
+unset(ENV{KV9COSYS_SYS})
+run("installed cosys" "${prefix}/bin/cosys" --data "${WORK}/data" list)
+if(NOT out MATCHES "EUR89 32 +installed copy\n")
+  message(FATAL_ERROR "the installed cosys did not read the installed catalogue:\n${out}")
+endif()
+file(WRITE "${WORK}/points.txt" "p 597000 6645000\n")
+run("installed cosys through PROJ" "${prefix}/bin/cosys" --data "${WORK}/data" transform "EUR32-NTM10 PROJ"
+    "${WORK}/points.txt")
+if(NOT out MATCHES "^p [0-9.]+ [0-9.]+\n$")
+  message(FATAL_ERROR "the installed cosys could not transform through PROJ:\n${out}")
+endif()
+file(REMOVE_RECURSE "${WORK}")
