@@ -116,6 +116,7 @@ TEST_F(CosysTable, Filters) {
          "cosys: line 2: no geoid height for 'EGM96' (egm96_norway.bin)\n"},
         {"to-geo 'EUR89 32' /", "", 1, "", "cosys: / is a folder, not a file of points\n"},
         {"to-geo 'EUR89 32' /nonexistent", "", 1, "", "cosys: cannot open /nonexistent: "},
+        {"epsg from-wkt /", "", 1, "", "cosys: / is a folder, not a WKT file\n"},
     };
     for (const Case &c : cases) Check(c);
 }

@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/codec.h"
-#include "catalogue/folders.h"
-#include "catalogue/records.h"
 #include "cli.h"
+#include "internal_access.h"
 #include "kv9cosys.h"
-#include "platform/ini.h"
 
 namespace {
 
@@ -197,32 +194,26 @@ int ShowRefSys(const std::string &id) {
     return ok ? 0 : 1;
 }
 
-// Datums, vertical datums and projections have no record API of their own:
-// they are read with the section readers.
+// Datums, vertical datums and projections have no record API of their own.
 int ShowSubEntity(const std::string &kind, const std::string &id) {
-    IniFile *ini = OpenCatalogueForRead();
-    int ok = 0;
+    bool ok;
     if (kind == "datum") {
-        ZEL_DATUM d{};
-        CopyField(d.Id, id.c_str());
-        if ((ok = ReadDatum(&d, ini, 0))) PrintDatum(d);
+        ZEL_DATUM d;
+        if ((ok = ReadDatumById(id, d))) PrintDatum(d);
     } else if (kind == "verdatum") {
-        ZEL_VERDATUM d{};
-        CopyField(d.Id, id.c_str());
-        if ((ok = ReadVerDatum(&d, ini, 0))) {
+        ZEL_VERDATUM d;
+        if ((ok = ReadVerDatumById(id, d))) {
             std::printf("Vertical datum %s\n", d.Id);
             Field("Name", d.Name);
             Field("EPSG", d.EPSG);
             Field("Standard", YesNo(d.Standard));
         }
     } else {
-        ZEL_PROJECTION p{};
-        CopyField(p.Id, id.c_str());
-        if ((ok = ReadProjection(&p, ini))) PrintProjection(p);
+        ZEL_PROJECTION p;
+        if ((ok = ReadProjectionById(id, p))) PrintProjection(p);
     }
-    IniClose(ini);
-    if (!ok) Fail("no %s '%s'", kind == "verdatum" ? "vertical datum" : kind.c_str(), id.c_str());
-    return ok ? 0 : 1;
+    if (!ok) return Fail("no %s '%s'", kind == "verdatum" ? "vertical datum" : kind.c_str(), id.c_str());
+    return 0;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // WKT services and the geoid height of a vertical system at a grid point.
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -32,6 +33,8 @@ int FromWkt(const std::string &file) {
     if (file == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
+        std::error_code ec;
+        if (std::filesystem::is_directory(file, ec)) return Fail("%s is a folder, not a WKT file", file.c_str());
         std::ifstream in(file, std::ios::binary);
         if (!in) return Fail("cannot read %s", file.c_str());
         std::ostringstream ss;

@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/records.h"
 #include "cli.h"
+#include "internal_access.h"
 #include "kv9cosys.h"
 #include "points.h"
 #include "proj_ops.h"
-#include "platform/ini.h"
-#include "transform/trans.h"
 
 namespace {
 
@@ -32,12 +30,6 @@ struct TransCloser {
 };
 
 const char *SectionName(bool height) { return height ? "HeightTransformation" : "Transformation"; }
-
-std::string TypeText(const ZEL_TRANS *t) {
-    int type = TransType(t);
-    const char *name = TransTypeName(type);
-    return std::to_string(type) + (*name ? std::string(" ") + name : std::string(" (unknown type)"));
-}
 
 // The documentation text with plain line ends.
 std::string Documentation(ZEL_TRANS *t) {
@@ -64,23 +56,17 @@ bool ReadNamed(ZEL_TRANS *t, const std::string &id, bool height) {
 }
 
 int List(bool height) {
-    IniFile *ini = OpenTransIniForRead();
-    if (!ini) return Fail("no trans.ini in the Data or the Sys folder");
-    TransCloser t{pTransCreate()};
-    IniSetSection(ini, SectionName(height));
-    char name[kTransNameSize], value[8];
     int bad = 0;
-    for (size_t i = 0; IniEntryAt(ini, i, name, sizeof name, value, sizeof value); ++i) {
-        vTransSetId(t.t, name);
-        if (!ReadTrans(t.t, ini, height)) {
-            std::printf("%-30s unreadable: %s\n", name, sTransGetLastError());
+    const bool found = ForEachTransformation(height, [&](const char *name, ZEL_TRANS *t, const char *why) {
+        if (!t) {
+            std::printf("%-30s unreadable: %s\n", name, why);
             ++bad;
-            continue;
+            return;
         }
-        std::printf("%-30s %-20s -> %-20s %s%s%s\n", t.t->Id, t.t->FromCoSys, t.t->ToCoSys, TypeText(t.t).c_str(),
-                    UxGetReversible(t.t->Plane) == 1 ? ", reversible" : "", t.t->Default ? ", default" : "");
-    }
-    IniClose(ini);
+        std::printf("%-30s %-20s -> %-20s %s%s%s\n", t->Id, t->FromCoSys, t->ToCoSys, TransTypeText(t).c_str(),
+                    TransReversible(t) == 1 ? ", reversible" : "", t->Default ? ", default" : "");
+    });
+    if (!found) return Fail("no trans.ini in the Data or the Sys folder");
     return bad ? 1 : 0;
 }
 
@@ -89,12 +75,12 @@ int Show(const std::string &id, bool height) {
     if (!ReadNamed(t.t, id, height)) return 1;
     std::printf("Id:          %s\nType:        %s\nFrom:        %s\nTo:          %s\nDescription: %s\n"
                 "Reversible:  %d\nDefault:     %d\n",
-                t.t->Id, TypeText(t.t).c_str(), t.t->FromCoSys, t.t->ToCoSys, t.t->Description,
-                UxGetReversible(t.t->Plane), t.t->Default);
+                t.t->Id, TransTypeText(t.t).c_str(), t.t->FromCoSys, t.t->ToCoSys, t.t->Description,
+                TransReversible(t.t), t.t->Default);
     if (t.t->CalcDate[0]) std::printf("CalcDate:    %s\n", t.t->CalcDate);
     std::string doc = Documentation(t.t);
     if (!doc.empty()) std::printf("\n%s", doc.c_str());
-    std::printf("\n[%s] %s=%s\n", SectionName(height), t.t->Id, TransValue(t.t, height).c_str());
+    std::printf("\n[%s] %s=%s\n", SectionName(height), t.t->Id, TransIniValue(t.t, height).c_str());
     return 0;
 }
 
@@ -102,14 +88,14 @@ int Default(const std::string &from, const std::string &to, bool height) {
     ZEL_TRANS *found = nullptr;
     if (height) {
         ZEL_COSYS_VER target{};
-        CopyField(target.Id, to.c_str());
+        std::snprintf(target.Id, sizeof target.Id, "%s", to.c_str());
         found = pTransReadDefaultFromHeightTransform(&target, from.c_str());
     } else {
         found = pTransReadDefaultFromTransform(to.c_str(), from.c_str());
     }
     if (!found) return Fail("no default transformation from '%s' to '%s'", from.c_str(), to.c_str());
     TransCloser t{found};
-    std::printf("%s (%s)\n", t.t->Id, TypeText(t.t).c_str());
+    std::printf("%s (%s)\n", t.t->Id, TransTypeText(t.t).c_str());
     return 0;
 }
 

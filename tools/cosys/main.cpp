@@ -3,6 +3,7 @@
 // commands; the parsing is CLI11's.
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +79,14 @@ Exit status:
   1  a point, a lookup or writing the output failed (failed points print '*')
   2  usage error
 
-Run 'cosys COMMAND --help' for the arguments of a command.)";
+Examples:
+  cosys show "EUR89 32"
+  cosys from-geo "EUR89 32" 60 9
+  printf 'p1 500000 6651411.19\n' | cosys to-geo --dms "EUR89 32"
+  cosys transform "NGO3-EUR32 Oslo" points.txt > points_utm.txt
+  cosys sheet name "EUR89 33" 10000 600000 6650000
+
+Run 'cosys COMMAND --help' for the arguments of a command, 'cosys --help-all' for all of them.)";
 
 std::string DefaultDataFolder() {
     const char *xdg = std::getenv("XDG_DATA_HOME");
@@ -121,6 +129,23 @@ public:
         return opt->get_required() ? name : "[" + name + "]";
     }
 };
+
+// Values in help by what they are: positional arguments by their own name
+// alone, option values by the option's name ("--hor HOR").
+void NameValues(CLI::App &cmd) {
+    for (CLI::Option *opt : cmd.get_options()) {
+        if (opt->get_type_name().rfind("TEXT", 0) != 0) continue;
+        if (opt->get_positional()) {
+            opt->type_name("");
+        } else {
+            std::string name = opt->get_lnames().empty() ? "value" : opt->get_lnames()[0];
+            for (char &c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            opt->type_name(name);
+        }
+    }
+    for (CLI::App *group : cmd.get_subcommands([](CLI::App *a) { return a->get_name().empty(); }))
+        NameValues(*group);
+}
 
 // The command line of a (sub)command: "cosys epsg wkt".
 std::string CommandLine(const CLI::App *app) {
@@ -166,14 +191,17 @@ int main(int argc, char **argv) {
     formatter->column_width(34);
     app.formatter(formatter);
     app.set_version_flag("--version", "cosys (kv9cosys) " KV9_VERSION);
+    app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.require_subcommand(1);
 
     CliContext ctx;
     ctx.sysFolder = DefaultSysFolder();
     ctx.dataFolder = DefaultDataFolder();
     app.add_option("--sys", ctx.sysFolder, "delivered catalogue folder (default: $KV9COSYS_SYS, else the one "
-                                           "installed beside cosys or the source tree's data/sys)");
-    app.add_option("--data", ctx.dataFolder, "the user's catalogue folder (default: $XDG_DATA_HOME/kv9cosys)");
+                                           "installed beside cosys or the source tree's data/sys)")
+        ->type_name("DIR");
+    app.add_option("--data", ctx.dataFolder, "the user's catalogue folder (default: $XDG_DATA_HOME/kv9cosys)")
+        ->type_name("DIR");
 
     std::map<std::string, CLI::App *> groups;
     std::vector<std::pair<CLI::App *, const CommandEntry *>> chosen;
@@ -197,6 +225,7 @@ int main(int argc, char **argv) {
         // such as "--help").
         cmd->positionals_at_end();
         runs.push_back(entry.define(*cmd));
+        NameValues(*cmd);
         chosen.emplace_back(cmd, &entry);
     }
 

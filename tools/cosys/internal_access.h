@@ -1,0 +1,28 @@
+// What cosys needs that the public header kv9cosys.h does not offer: the
+// only place where the program reaches inside the library. Each function
+// names the capability a host would need as well.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "kv9cosys.h"
+
+// A sub-entity of cosys.ini by its Id (there is no record API for datums,
+// vertical datums and projections). False when there is none.
+bool ReadDatumById(const std::string &id, ZEL_DATUM &d);
+bool ReadVerDatumById(const std::string &id, ZEL_VERDATUM &d);
+bool ReadProjectionById(const std::string &id, ZEL_PROJECTION &p);
+
+// The entries of trans.ini (section Transformation or HeightTransformation):
+// there is no enumeration of transformations. fn gets each entry read into
+// a record, or null and the reason when the entry cannot be read. False
+// when there is no trans.ini.
+bool ForEachTransformation(bool height, const std::function<void(const char *name, ZEL_TRANS *t, const char *why)> &fn);
+
+// The plane type of a transformation as "code name" ("2 Helmert"), whether
+// it is reversible (1) and its trans.ini value: the record's type and its
+// stored form are not reachable through accessors.
+std::string TransTypeText(const ZEL_TRANS *t);
+int TransReversible(const ZEL_TRANS *t);
+std::string TransIniValue(const ZEL_TRANS *t, bool height);
