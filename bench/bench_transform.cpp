@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "catalogue/folders.h"
 #include "kv9cosys.h"
+#include "platform/folders.h"
 #include "platform/ini.h"
 #include "transform/plane.h"
 #include "transform/point_stream.h"

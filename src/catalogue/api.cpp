@@ -11,11 +11,14 @@
 #include <sys/stat.h>
 
 #include "catalogue/codec.h"
-#include "catalogue/errors.h"
-#include "catalogue/folders.h"
+#include "catalogue/pairs.h"
 #include "catalogue/records.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/report.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -605,3 +608,43 @@ extern "C" KV9_API ZEL_COSYS *CoSysGetCurrentCoSys(void) { return gCurrentCoSys;
 extern "C" KV9_API ZEL_COSYS_VER *CoSysGetCurrentCoSysVer(void) { return gCurrentCoSysVer; }
 extern "C" KV9_API ZEL_GEOIDE *CoSysGetCurrentGeoide(void) { return gCurrentGeoide; }
 extern "C" KV9_API ZEL_REFSYS *CoSysGetCurrentRefSys(void) { return gCurrentRefSys; }
+
+extern "C" KV9_API void CoSysSetPaths(const char *sysFolder, const char *dataFolder) {
+    SetLibraryFolders(sysFolder, dataFolder);
+    ZEL_USERSYS &def = DefaultUserSys();
+    InitUserSysDefaults(&def);
+    CopyField(def.Id, "DEFAULT");
+    ReadUserSysByPath(SysFolder(), &def, "DEFAULT");
+}
+
+extern "C" KV9_API int boCoSysReadUserCoordSystem(ZEL_COSYS *cs, const char *name) {
+    try {
+        ZEL_USERSYS &target = cs ? cs->UserSys : DefaultUserSys();
+        // The name may be the target's own Id, which the defaults clear.
+        char id[sizeof target.Id];
+        CopyField(id, name);
+        InitUserSysDefaults(&target);
+        CopyField(target.Id, id);
+        // An empty name names no entry (the handle reader would take it as
+        // "reset to zeros").
+        bool found = false;
+        if (target.Id[0]) {
+            // The Data file when it exists, else the delivered Sys file, as
+            // every catalogue read: on an installation without a Data file
+            // the Sys entries (its "DEFAULT" among them) stay in force.
+            IniFile *ini = OpenCatalogueForRead();
+            found = ReadUserSysByHandle(&target, ini);
+            IniClose(ini);
+        }
+        if (found) return 1;
+        target.Id[0] = '\0';
+        if (cs) {
+            ZEL_USERSYS &def = DefaultUserSys();
+            if (def.MatXIndex == def.MatYIndex) InitUserSysDefaults(&def);
+            cs->UserSys = def;
+        }
+        return 0;
+    } catch (...) {
+        return 0;
+    }
+}

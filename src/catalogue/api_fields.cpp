@@ -8,9 +8,11 @@
 
 #include "catalogue/api.h"
 #include "catalogue/codec.h"
-#include "catalogue/folders.h"
 #include "catalogue/records.h"
+#include "platform/folders.h"
+#include "platform/format.h"
 #include "platform/ini.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 
 namespace {

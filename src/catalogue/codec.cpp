@@ -8,66 +8,22 @@
 #include <locale.h>
 #include <strings.h>
 
-#include "catalogue/errors.h"
-#include "catalogue/folders.h"
 #include "catalogue/pairs.h"
 #include "catalogue/records.h"
+#include "geodesy/constants.h"
+#include "platform/format.h"
+#include "platform/folders.h"
 #include "platform/ini.h"
+#include "platform/report.h"
+#include "platform/text.h"
 #include "sheets/sheetdef.h"
 
 // ---------------------------------------------------------------------------
 // Number and text formatting
 // ---------------------------------------------------------------------------
 
-void TrimZeros(char *text) {
-    if (!text || !std::strchr(text, '.')) return;
-    size_t n = std::strlen(text);
-    while (n > 0 && text[n - 1] == '0') --n;
-    if (n > 0 && text[n - 1] == '.') --n;
-    text[n] = '\0';
-}
-
-void TrimZeros(std::string &text) {
-    if (text.find('.') == std::string::npos) return;
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-}
-
-namespace {
-
-locale_t CLocale() {
-    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
-std::string VFormatC(const char *format, va_list args) {
-    locale_t previous = uselocale(CLocale());
-    va_list copy;
-    va_copy(copy, args);
-    char small[512];
-    int n = std::vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    std::string out;
-    if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
-        out.assign(small, static_cast<size_t>(n));
-    } else if (n >= 0) {
-        out.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), format, args);
-        out.resize(static_cast<size_t>(n));
-    }
-    uselocale(previous);
-    return out;
-}
-
-} // namespace
-
-std::string FormatC(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::string out = VFormatC(format, args);
-    va_end(args);
-    return out;
-}
+IniFile *OpenCatalogueForRead() { return OpenCatalogueFileForRead(LibraryCatalogueFile(kCatalogueFileName)); }
+IniFile *OpenCatalogueForWrite() { return OpenCatalogueFileForWrite(LibraryCatalogueFile(kCatalogueFileName)); }
 
 namespace {
 
@@ -76,7 +32,7 @@ std::string Trimmed(const char *format, ...) __attribute__((format(printf, 1, 2)
 std::string Trimmed(const char *format, ...) {
     va_list args;
     va_start(args, format);
-    std::string out = VFormatC(format, args);
+    std::string out = FormatV(format, args);
     va_end(args);
     TrimZeros(out);
     return out;
@@ -119,7 +75,7 @@ bool Store(IniFile *ini, const char *section, const char *id, const std::string 
 }
 
 bool Is(const char *key, const char *name) { return std::strcmp(key, name) == 0; }
-double Degrees(const char *v) { return IniParseDouble(v) * kDegToRad; }
+double Degrees(const char *v) { return IniParseDouble(v) * geodesy::kDegToRad; }
 
 // Value of an entry, or empty (a missing entry and an empty value are alike
 // to the readers).
@@ -208,8 +164,8 @@ std::string CoordSystemValue(const ZEL_COSYS *cs) {
     std::string v = FormatC("%s:\"%s\"", "Name", Quotable(cs->Name).c_str());
     v += FormatC(" %s:%s", "Datum", Bare(cs->Datum.Id).c_str());
     v += FormatC(" %s:%s", "Projection", Bare(cs->Projection.Id).c_str());
-    v += Trimmed(" %s:%.9lf", "RefLongitude", cs->RefLongitude * kRadToDeg);
-    v += Trimmed(" %s:%.9lf", "RefLatitude", cs->RefLatitude * kRadToDeg);
+    v += Trimmed(" %s:%.9lf", "RefLongitude", cs->RefLongitude * geodesy::kRadToDeg);
+    v += Trimmed(" %s:%.9lf", "RefLatitude", cs->RefLatitude * geodesy::kRadToDeg);
     v += Trimmed(" %s:%f", "ShiftE", cs->ShiftE);
     v += Trimmed(" %s:%f", "ShiftN", cs->ShiftN);
     v += Trimmed(" %s:%f", "Scale", cs->Scale);
@@ -598,6 +554,24 @@ template <typename T> T *WithCatalogue(const char *id, T *(*load)(const char *, 
 }
 
 } // namespace
+
+void ReadSheetSystem(ZEL_COSYS *cs) {
+    if (!cs) return;
+    const char *name = cs->SheetSystem;
+    if (!name[0] || std::strcmp(name, "NGO") == 0 || std::strcmp(name, "NUTM") == 0) return;
+    IniFile *ini = OpenCatalogueFileForRead(LibraryCatalogueFile("cosyssht.ini"));
+    if (!ini) return;
+    ZEL_SHEETSYS def;
+    if (ReadSheetSystemSection(ini, name, &def)) {
+        auto *owned = static_cast<ZEL_SHEETSYS *>(std::malloc(sizeof(ZEL_SHEETSYS)));
+        if (owned) {
+            std::memcpy(owned, &def, sizeof def);
+            std::free(cs->SheetDef);
+            cs->SheetDef = owned;
+        }
+    }
+    IniClose(ini);
+}
 
 int ReadCoSys(ZEL_COSYS *cs, IniFile *ini) {
     if (!cs) return 0;

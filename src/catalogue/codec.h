@@ -29,16 +29,13 @@
 struct IniFile;
 
 inline constexpr size_t kCatalogueValueSize = 4096; // value buffer of every codec reader
-inline constexpr double kRadToDeg = 57.29577951308232;
-inline constexpr double kDegToRad = 0.017453292519943295;
+inline constexpr char kCatalogueFileName[] = "cosys.ini";
 
-// Removes trailing '0's, then a trailing '.', when the text holds a point.
-void TrimZeros(char *text);
-void TrimZeros(std::string &text);
-
-// printf into a std::string with the "C" numeric locale.
-std::string FormatC(const char *format, ...) __attribute__((format(printf, 1, 2)));
-
+// cosys.ini through the catalogue-file service (platform/folders.h): for
+// read, the Data file, else the Sys file, else null; for update, the Data
+// file, copied from Sys on first use (null after the copy message).
+IniFile *OpenCatalogueForRead();
+IniFile *OpenCatalogueForWrite();
 // Lenient tokenizer of enumeration and search. *cursor walks a writable
 // buffer; returns the next token (null at the end, when *cursor becomes null)
 // and, when value is given, the text after the token's first colon with outer
@@ -108,6 +105,14 @@ ZEL_GEOIDE *LoadGeoide(const char *id);
 int ReadRefSys(ZEL_REFSYS *r, IniFile *ini);
 ZEL_REFSYS *LoadRefSys(const char *id, IniFile *ini);
 ZEL_REFSYS *LoadRefSys(const char *id);
+
+// The sheet definition of a horizontal system, cosyssht.ini. Runs at the end of every catalogue read of a horizontal system: for a
+// SheetSystem other than "", "NGO" and "NUTM", reads its section from the Data
+// folder's cosyssht.ini, or from the Sys folder's when the Data file does not
+// exist (a Data file without the section does not fall back), into a new
+// SheetDef (malloc'd; the record releases it). Missing file, section or keys
+// are not errors: no definition, or 0 / -1 / "" for the keys.
+void ReadSheetSystem(ZEL_COSYS *cs);
 
 // Release of loaded records (null is ignored, nothing is reported).
 void FreeCoSys(ZEL_COSYS *cs);

@@ -12,10 +12,13 @@
 #include <thread>
 #include <unistd.h>
 
-#include "catalogue/errors.h"
-#include "catalogue/folders.h"
 #include "catalogue/records.h"
 #include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/format.h"
+#include "platform/paths.h"
+#include "platform/report.h"
+#include "platform/text.h"
 
 namespace {
 

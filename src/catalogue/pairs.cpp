@@ -2,13 +2,15 @@
 
 #include <cstring>
 
-#include "catalogue/errors.h"
-#include "catalogue/folders.h"
 #include "catalogue/records.h"
+#include "geodesy/constants.h"
+#include "platform/folders.h"
 #include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/report.h"
+#include "platform/text.h"
 
 namespace {
-constexpr double kDegToRad = 0.017453292519943295;
 bool IsWhite(char c) { return c == ' ' || c == '\t'; }
 } // namespace
 
@@ -68,9 +70,9 @@ bool ParseUserSys(char *text, ZEL_USERSYS *u, const char *id) {
                            else if (std::strcmp(key, "AxisNameZ") == 0)
                                CopyField(u->AxisNameZ, v);
                            else if (std::strcmp(key, "ZeroDirXY") == 0)
-                               u->ZeroDirXY = IniParseDouble(v) * kDegToRad;
+                               u->ZeroDirXY = IniParseDouble(v) * geodesy::kDegToRad;
                            else if (std::strcmp(key, "ZeroDirZ") == 0)
-                               u->ZeroDirZ = IniParseDouble(v) * kDegToRad;
+                               u->ZeroDirZ = IniParseDouble(v) * geodesy::kDegToRad;
                            else if (std::strcmp(key, "OffsetZ") == 0)
                                u->OffsetZ = IniParseDouble(v);
                        });

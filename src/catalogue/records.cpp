@@ -5,19 +5,8 @@
 #include <cstring>
 #include <proj.h>
 
-void CopyBounded(char *dst, const char *src, size_t n) {
-    if (!dst || n == 0) return;
-    size_t i = 0;
-    if (src)
-        for (; i + 1 < n && src[i]; ++i) dst[i] = src[i];
-    dst[i] = '\0';
-}
-
-void AppendBounded(char *dst, const char *src, size_t n) {
-    if (!dst || n == 0) return;
-    size_t len = strnlen(dst, n - 1);
-    CopyBounded(dst + len, src, n - len);
-}
+#include "geodesy/constants.h"
+#include "platform/text.h"
 
 namespace {
 ZEL_USERSYS gDefaultUserSys; // zero until first filled: MatXIndex == MatYIndex marks that
@@ -39,9 +28,9 @@ void InitUserSysDefaults(ZEL_USERSYS *u) {
     CopyField(u->AxisNameZ, "Z");
     u->Angle = 3;
     u->RotationXY = 1;
-    u->ZeroDirXY = kHalfPi;
+    u->ZeroDirXY = geodesy::kHalfPi;
     u->RotationZ = 1;
-    u->ZeroDirZ = kHalfPi;
+    u->ZeroDirZ = geodesy::kHalfPi;
 }
 
 void ReleaseCoSysObjects(ZEL_COSYS *cs) {

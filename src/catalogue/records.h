@@ -14,14 +14,6 @@ inline constexpr double kFallbackAMajor = 6390000.0;
 inline constexpr double kFallbackACompr = 300.0;
 inline constexpr double kNoMeanZ = -99999999.9;
 inline constexpr float kDefaultRefraction = 0.13f;
-inline constexpr double kHalfPi = 1.5707963267948966;
-
-// Copies at most n-1 characters of src and terminates; a null src gives "".
-void CopyBounded(char *dst, const char *src, size_t n);
-// Appends src so that dst holds at most n-1 characters in total, terminated.
-void AppendBounded(char *dst, const char *src, size_t n);
-
-template <size_t N> void CopyField(char (&dst)[N], const char *src) { CopyBounded(dst, src, N); }
 
 void ResetCoSys(ZEL_COSYS *cs);
 void ResetCoSysVer(ZEL_COSYS_VER *v);

@@ -7,12 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "catalogue/errors.h"
-#include "catalogue/folders.h"
-#include "catalogue/records.h"
 #include "geodesy/geoid_grid.h"
 #include "geodesy/projections.h"
 #include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
+#include "platform/report.h"
+#include "platform/text.h"
 #include "projlink/proj_context.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include <mutex>
 #include <vector>
 
-#include "catalogue/folders.h"
 
 namespace {
 

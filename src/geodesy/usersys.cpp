@@ -3,11 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "catalogue/folders.h"
-#include "catalogue/pairs.h"
-#include "catalogue/records.h"
 #include "geodesy/constants.h"
-#include "platform/ini.h"
+#include "platform/text.h"
 
 namespace geodesy {
 
@@ -273,34 +270,3 @@ extern "C" KV9_API void vCoSysSetUserSysOffsetZ(ZEL_COSYS *cs, double offsetZ) {
     if (cs) cs->UserSys.OffsetZ = offsetZ;
 }
 
-extern "C" KV9_API int boCoSysReadUserCoordSystem(ZEL_COSYS *cs, const char *name) {
-    try {
-        ZEL_USERSYS &target = cs ? cs->UserSys : DefaultUserSys();
-        // The name may be the target's own Id, which the defaults clear.
-        char id[sizeof target.Id];
-        CopyField(id, name);
-        InitUserSysDefaults(&target);
-        CopyField(target.Id, id);
-        // An empty name names no entry (the handle reader would take it as
-        // "reset to zeros").
-        bool found = false;
-        if (target.Id[0]) {
-            // The Data file when it exists, else the delivered Sys file, as
-            // every catalogue read: on an installation without a Data file
-            // the Sys entries (its "DEFAULT" among them) stay in force.
-            IniFile *ini = OpenCatalogueForRead();
-            found = ReadUserSysByHandle(&target, ini);
-            IniClose(ini);
-        }
-        if (found) return 1;
-        target.Id[0] = '\0';
-        if (cs) {
-            ZEL_USERSYS &def = DefaultUserSys();
-            if (def.MatXIndex == def.MatYIndex) InitUserSysDefaults(&def);
-            cs->UserSys = def;
-        }
-        return 0;
-    } catch (...) {
-        return 0;
-    }
-}

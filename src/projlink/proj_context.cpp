@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "catalogue/folders.h"
+#include "platform/folders.h"
 
 PJ_CONTEXT *CreateProjContext() {
     PJ_CONTEXT *ctx = proj_context_create();

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "catalogue/records.h"
+#include "platform/text.h"
 #include "sheets/sheets.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "catalogue/records.h"
+#include "platform/text.h"
 #include "sheets/sheets.h"
 
 namespace {

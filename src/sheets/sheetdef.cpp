@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "catalogue/folders.h"
-#include "catalogue/records.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -98,24 +98,4 @@ bool ReadSheetSystemSection(IniFile *ini, const char *sheetSystem, ZEL_SHEETSYS 
     def->SubChars = r.Int("SubChars");
     r.Text("SubString", def->SubString, sizeof def->SubString);
     return true;
-}
-
-void ReadSheetSystem(ZEL_COSYS *cs) {
-    if (!cs) return;
-    const char *name = cs->SheetSystem;
-    if (!name[0] || std::strcmp(name, "NGO") == 0 || std::strcmp(name, "NUTM") == 0) return;
-    std::string path = JoinPath(DataFolder(), "cosyssht.ini");
-    if (!FileExists(path.c_str())) path = JoinPath(SysFolder(), "cosyssht.ini");
-    IniFile *ini = IniOpen(path.c_str(), kIniRead);
-    if (!ini) return;
-    ZEL_SHEETSYS def;
-    if (ReadSheetSystemSection(ini, name, &def)) {
-        auto *owned = static_cast<ZEL_SHEETSYS *>(std::malloc(sizeof(ZEL_SHEETSYS)));
-        if (owned) {
-            std::memcpy(owned, &def, sizeof def);
-            std::free(cs->SheetDef);
-            cs->SheetDef = owned;
-        }
-    }
-    IniClose(ini);
 }

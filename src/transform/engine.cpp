@@ -6,10 +6,17 @@
 #include <string>
 
 #include "catalogue/codec.h"
-#include "catalogue/folders.h"
 #include "catalogue/records.h"
+#include "platform/folders.h"
+#include "platform/format.h"
+#include "platform/text.h"
 #include "transform/plane.h"
 #include "transform/trans.h"
+
+std::mutex &SktLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <proj.h>
 
 #include "catalogue/codec.h"
-#include "catalogue/errors.h"
-#include "catalogue/folders.h"
+#include "platform/folders.h"
+#include "platform/report.h"
 #include "projlink/proj_context.h"
 #include "transform/engine.h"
 #include "transform/plane.h"

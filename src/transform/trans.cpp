@@ -1,6 +1,5 @@
 #include "transform/trans.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -8,12 +7,14 @@
 #include <strings.h>
 
 #include "catalogue/codec.h"
-#include "catalogue/errors.h"
-#include "catalogue/folders.h"
 #include "catalogue/pairs.h"
 #include "catalogue/records.h"
-#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/format.h"
 #include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/report.h"
+#include "platform/text.h"
 #include "transform/engine.h"
 
 namespace {
@@ -235,12 +236,11 @@ const char *TransDataFolder() { return gTransDataFolder; }
 void SetTransLastError(const char *text) { CopyBounded(gTransLastError, text, sizeof gTransLastError); }
 
 void SetTransLastErrorF(const char *format, ...) {
-    char text[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    std::string text = FormatV(format, args);
     va_end(args);
-    SetTransLastError(text);
+    SetTransLastError(text.c_str());
 }
 
 const char *TransLastError() { return gTransLastError; }
@@ -268,45 +268,22 @@ int TransType(const ZEL_TRANS *t) {
 // ---------------------------------------------------------------------------
 // The file
 
-std::string TransIniReadPath() {
-    std::string data = JoinPath(gTransDataFolder, kFileName);
-    if (FileExists(data.c_str())) return data;
-    std::string sys = JoinPath(gTransSysFolder, kFileName);
-    if (FileExists(sys.c_str())) return sys;
-    return "";
-}
+namespace {
+CatalogueFile TransIniFile() { return {gTransSysFolder, gTransDataFolder, kFileName}; }
+} // namespace
 
-IniFile *OpenTransIniForRead() {
-    std::string path = TransIniReadPath();
-    return path.empty() ? nullptr : IniOpen(path.c_str(), kIniRead);
-}
+std::string TransIniReadPath() { return CatalogueReadPath(TransIniFile()); }
+
+IniFile *OpenTransIniForRead() { return OpenCatalogueFileForRead(TransIniFile()); }
 
 IniFile *OpenTransIniForWrite() {
     TransDropCache();
-    auto tooLong = [](const char *folder) {
-        const std::string message = PathTooLongMessage(folder, kFileName);
-        if (message.empty()) return false;
-        ReportError(message.c_str());
+    std::string message;
+    if (!PrepareDataCopy(TransIniFile(), &message)) {
         SetTransLastError(message.c_str());
-        return true;
-    };
-    if (tooLong(gTransDataFolder)) return nullptr;
-    std::string data = JoinPath(gTransDataFolder, kFileName);
-    if (!PathExists(data.c_str())) {
-        if (tooLong(gTransSysFolder)) return nullptr;
-        std::string sys = JoinPath(gTransSysFolder, kFileName);
-        int err = CopyFileNoOverwrite(sys.c_str(), data.c_str());
-        // EEXIST: another process's copy is in place; the update goes to it.
-        if (err != 0 && err != EEXIST) {
-            char text[500];
-            std::snprintf(text, sizeof text, "Error copying trans.ini from Sys to Data, error code: %u, File: %s",
-                          static_cast<unsigned>(err), sys.c_str());
-            ReportError(text);
-            SetTransLastError(text);
-            return nullptr;
-        }
+        return nullptr;
     }
-    IniFile *ini = IniOpen(data.c_str(), kIniUpdate);
+    IniFile *ini = IniOpen(JoinPath(gTransDataFolder, kFileName), kIniUpdate);
     if (!ini) SetTransLastError("Trans: error opening trans.ini file");
     return ini;
 }

@@ -7,6 +7,7 @@
 #include "catalogue/api.h"
 #include "catalogue/records.h"
 #include "platform/ini.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "transform/trans.h"
 

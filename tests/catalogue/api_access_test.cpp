@@ -9,6 +9,7 @@
 #include "catalogue/records.h"
 #include "codec_fixture.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 TEST_F(CatalogueTest, NullRecordsToCloseAndSaveAreReportedAndIgnored) {
     struct Case {

@@ -8,6 +8,7 @@
 
 #include "catalogue/records.h"
 #include "codec_fixture.h"
+#include "platform/text.h"
 
 TEST_F(CatalogueTest, CurrentSystemsArePublishedAsAttributes) {
     OwnedCoSys cs(CoSysCreate());

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "catalogue/api.h"
-#include "catalogue/folders.h"
 #include "kv9cosys.h"
+#include "platform/folders.h"
 #include "platform/ini.h"
 #include "platform/ui.h"
 #include "test_support.h"

@@ -9,6 +9,7 @@
 #include "catalogue/codec.h"
 #include "catalogue/records.h"
 #include "codec_fixture.h"
+#include "geodesy/constants.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST_F(CatalogueTest, FullHorizontalReadPullsInDatumProjectionAndUserSystem) {
     EXPECT_EQ(cs->Datum.EPSG, 6258);
     EXPECT_STREQ(cs->Projection.Name, "Transverse Mercator");
     EXPECT_EQ(cs->Projection.Type, 1);
-    EXPECT_NEAR(cs->RefLongitude, 10.5 * kDegToRad, 1e-15);
+    EXPECT_NEAR(cs->RefLongitude, 10.5 * geodesy::kDegToRad, 1e-15);
     EXPECT_EQ(cs->ShiftN, 1000000.0);
     EXPECT_EQ(cs->DefaultGeoideH, 39.5);
     // derived datum constants follow the datum just read

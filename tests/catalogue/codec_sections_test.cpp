@@ -14,6 +14,8 @@
 #include "catalogue/codec.h"
 #include "catalogue/records.h"
 #include "codec_fixture.h"
+#include "geodesy/constants.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -120,7 +122,7 @@ TEST(CoordSystemWriter, WritesPairsInOrderWithTrimmedNumbers) {
     CopyField(cs.Name, "Test system");
     CopyField(cs.Datum.Id, "EUREF89");
     CopyField(cs.Projection.Id, "1");
-    cs.RefLongitude = 6.05625 * kDegToRad;
+    cs.RefLongitude = 6.05625 * geodesy::kDegToRad;
     cs.RefLatitude = 0.0;
     cs.ShiftE = 500000.0;
     cs.ShiftN = -0.25;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/codec.h"
+#include "platform/format.h"
 
 TEST(TrimZeros, TrimsZerosThenPointOnlyWhenThereIsAPoint) {
     const std::pair<const char *, const char *> cases[] = {

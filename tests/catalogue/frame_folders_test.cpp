@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "catalogue/folders.h"
+#include "catalogue/codec.h"
 #include "catalogue/records.h"
 #include "kv9cosys.h"
+#include "platform/folders.h"
 #include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "test_support.h"
 

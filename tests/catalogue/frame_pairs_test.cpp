@@ -7,10 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/folders.h"
 #include "catalogue/pairs.h"
 #include "catalogue/records.h"
+#include "platform/folders.h"
 #include "platform/ini.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "test_support.h"
 

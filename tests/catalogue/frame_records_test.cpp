@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "catalogue/records.h"
+#include "platform/text.h"
 
 namespace {
 

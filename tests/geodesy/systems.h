@@ -5,6 +5,7 @@
 
 #include "catalogue/records.h"
 #include "kv9cosys.h"
+#include "platform/text.h"
 
 namespace geotest {
 

@@ -12,10 +12,11 @@
 #include <string>
 
 #include "catalogue/codec.h"
-#include "catalogue/folders.h"
 #include "geodesy/geoid.h"
 #include "geodesy/geoid_grid.h"
 #include "kv9cosys.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
 #include "platform/ui.h"
 #include "test_support.h"
 

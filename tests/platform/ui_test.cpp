@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "catalogue/errors.h"
+#include "platform/report.h"
 #include "platform/ui.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/folders.h"
 #include "kv9cosys.h"
+#include "platform/folders.h"
 #include "projlink/proj_context.h"
 #include "test_support.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "catalogue/folders.h"
 #include "kv9cosys.h"
+#include "platform/folders.h"
 #include "platform/ui.h"
 #include "projlink/proj_context.h"
 #include "test_support.h"

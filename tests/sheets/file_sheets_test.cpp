@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/text.h"
 #include "sheet_test_util.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/text.h"
 #include "sheet_test_util.h"
 
 namespace {

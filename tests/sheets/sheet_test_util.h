@@ -7,6 +7,7 @@
 
 #include "catalogue/records.h"
 #include "kv9cosys.h"
+#include "platform/text.h"
 #include "sheets/sheets.h"
 
 // A horizontal system record with a sheet system, released on destruction.

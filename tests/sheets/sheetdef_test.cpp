@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "catalogue/codec.h"
 #include "catalogue/records.h"
 #include "kv9cosys.h"
 #include "platform/ini.h"
+#include "platform/text.h"
 #include "sheets/sheetdef.h"
 #include "test_support.h"
 

@@ -1,6 +1,8 @@
 #include "test_support.h"
 
 #include <cerrno>
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,4 +84,52 @@ std::string MakeDirOfLength(const std::string &root, size_t length) {
     }
     std::filesystem::create_directories(path);
     return path;
+}
+
+namespace {
+bool UsesDecimalComma() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 1.5);
+    return std::string(text) == "1,5";
+}
+} // namespace
+
+DecimalCommaLocale::DecimalCommaLocale() {
+    const char *current = std::setlocale(LC_ALL, nullptr);
+    previous_ = current ? current : "C";
+    if (const char *loc = std::getenv("LOCPATH")) {
+        hadLocPath_ = true;
+        previousLocPath_ = loc;
+    }
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+        if (std::setlocale(LC_ALL, name) && UsesDecimalComma()) {
+            active_ = true;
+            return;
+        }
+    // None installed: compile one once per build tree, where only the test
+    // processes look (LOCPATH). It is made aside and renamed into place, so
+    // test programs running side by side never see half a locale.
+    const std::string folder = std::string(KV9_BINARY_DIR) + "/test-locales";
+    if (!std::filesystem::exists(folder + "/de_DE.UTF-8")) {
+        TempDir scratch;
+        std::string command = "localedef -i de_DE -f UTF-8 '" + scratch.path() + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            std::filesystem::rename(scratch.path() + "/de_DE.UTF-8", folder + "/de_DE.UTF-8", ec);
+        }
+    }
+    if (std::filesystem::exists(folder + "/de_DE.UTF-8")) {
+        setenv("LOCPATH", folder.c_str(), 1);
+        if (std::setlocale(LC_ALL, "de_DE.UTF-8") && UsesDecimalComma()) active_ = true;
+    }
+    if (!active_) std::setlocale(LC_ALL, previous_.c_str());
+}
+
+DecimalCommaLocale::~DecimalCommaLocale() {
+    std::setlocale(LC_ALL, previous_.c_str());
+    if (hadLocPath_)
+        setenv("LOCPATH", previousLocPath_.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
 }

@@ -32,3 +32,21 @@ bool RunInProcesses(int n, int (*body)(int index, void *context), void *context)
 // Creates a folder inside root whose path is exactly length characters long
 // (root plus components of 'd'); returns its path.
 std::string MakeDirOfLength(const std::string &root, size_t length);
+// Switches the process to a locale that writes a decimal comma (de_DE.UTF-8)
+// for the life of the object, generating it with localedef into the build
+// tree (LOCPATH) when the system has none. active() is false when neither
+// works; tests then skip.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale();
+    ~DecimalCommaLocale();
+    DecimalCommaLocale(const DecimalCommaLocale &) = delete;
+    DecimalCommaLocale &operator=(const DecimalCommaLocale &) = delete;
+    bool active() const { return active_; }
+
+private:
+    bool active_ = false;
+    std::string previous_;
+    std::string previousLocPath_;
+    bool hadLocPath_ = false;
+};

@@ -7,6 +7,7 @@
 #include <proj.h>
 #include <string>
 
+#include "platform/text.h"
 #include "trans_fixture.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/text.h"
+#include "test_support.h"
 #include "trans_fixture.h"
 
 namespace {
@@ -49,6 +51,14 @@ TEST(TransTypes, NamesAndCodes) {
     EXPECT_EQ(TransTypeFromName(""), -1);
     EXPECT_EQ(TransTypeFromName("helmert"), -1);
     EXPECT_EQ(TransTypeFromName(nullptr), -1);
+}
+
+TEST(TransLastError, NumbersKeepTheirPointUnderADecimalCommaLocale) {
+    DecimalCommaLocale locale;
+    if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma can be had here";
+    SetTransLastErrorF("Trans: PunktId: %s E:%.2lf", "p1", 597423.0);
+    EXPECT_STREQ(TransLastError(), "Trans: PunktId: p1 E:597423.00");
+    SetTransLastError("");
 }
 
 TEST(TransCodec, HelmertEntryIsWrittenInKeyOrderWithTrimmedNumbers) {

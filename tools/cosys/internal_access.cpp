@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "catalogue/codec.h"
-#include "catalogue/folders.h"
 #include "catalogue/records.h"
 #include "platform/ini.h"
+#include "platform/text.h"
 #include "transform/plane.h"
 #include "transform/trans.h"
 

@@ -2,13 +2,10 @@
 // an OK button, through the active UI backend. Nothing is logged.
 #pragma once
 
-#include <cstdarg>
 #include <cstddef>
-#include <string>
 
 void ReportError(const char *text);
-// printf-style formatting into a string of any length.
-std::string FormatV(const char *format, va_list ap);
+// Formatted with the "C" numeric conventions (platform/format.h).
 void ReportErrorF(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // System text of an errno value, truncated to the buffer, without trailing

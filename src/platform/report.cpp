@@ -1,24 +1,14 @@
-#include "catalogue/errors.h"
+#include "platform/report.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "catalogue/records.h"
+#include "platform/format.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 
 void ReportError(const char *text) { Ui().MessageBox(text ? text : "", "", KV9_ICON_WARNING, KV9_BUTTONS_OK); }
-
-std::string FormatV(const char *format, va_list ap) {
-    va_list copy;
-    va_copy(copy, ap);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, ap);
-    return text;
-}
 
 void ReportErrorF(const char *format, ...) {
     va_list ap;

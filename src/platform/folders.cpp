@@ -1,0 +1,86 @@
+#include "platform/folders.h"
+
+#include <cerrno>
+
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/report.h"
+#include "platform/text.h"
+
+namespace {
+
+char gSysFolder[kMaxPath + 1];
+char gDataFolder[kMaxPath + 1];
+char gSysProjData[kMaxPath + 1];
+char gDataProjData[kMaxPath + 1];
+char gModuleFolder[kMaxPath + 1];
+
+} // namespace
+
+void SetLibraryFolders(const char *sysFolder, const char *dataFolder) {
+    CopyBounded(gSysFolder, sysFolder, sizeof gSysFolder);
+    CopyBounded(gDataFolder, dataFolder, sizeof gDataFolder);
+    CopyBounded(gSysProjData, FindProjDataFolder(gSysFolder).c_str(), sizeof gSysProjData);
+    CopyBounded(gDataProjData, FindProjDataFolder(gDataFolder).c_str(), sizeof gDataProjData);
+}
+
+const char *SysFolder() { return gSysFolder; }
+const char *DataFolder() { return gDataFolder; }
+const char *SysProjDataFolder() { return gSysProjData; }
+const char *DataProjDataFolder() { return gDataProjData; }
+const char *ModuleFolder() { return gModuleFolder; }
+
+void ModuleLoad() {
+    std::string path = ModulePath();
+    CopyBounded(gModuleFolder, FolderOfPath(path.c_str()), sizeof gModuleFolder);
+}
+
+void ModuleUnload() { ReleaseScratchRing(); }
+
+namespace {
+__attribute__((constructor)) void OnLoad() { ModuleLoad(); }
+__attribute__((destructor)) void OnUnload() { ModuleUnload(); }
+} // namespace
+
+CatalogueFile LibraryCatalogueFile(const char *name) { return {gSysFolder, gDataFolder, name}; }
+
+std::string CatalogueReadPath(const CatalogueFile &file) {
+    std::string data = JoinPath(file.dataFolder, file.name);
+    if (FileExists(data.c_str())) return data;
+    std::string sys = JoinPath(file.sysFolder, file.name);
+    if (FileExists(sys.c_str())) return sys;
+    return "";
+}
+
+IniFile *OpenCatalogueFileForRead(const CatalogueFile &file) {
+    std::string path = CatalogueReadPath(file);
+    return path.empty() ? nullptr : IniOpen(path.c_str(), kIniRead);
+}
+
+bool PrepareDataCopy(const CatalogueFile &file, std::string *message) {
+    auto refuse = [message](const std::string &text) {
+        ReportError(text.c_str());
+        if (message) *message = text;
+        return false;
+    };
+    std::string tooLong = PathTooLongMessage(file.dataFolder, file.name);
+    if (!tooLong.empty()) return refuse(tooLong);
+    std::string data = JoinPath(file.dataFolder, file.name);
+    if (PathExists(data.c_str())) return true;
+    tooLong = PathTooLongMessage(file.sysFolder, file.name);
+    if (!tooLong.empty()) return refuse(tooLong);
+    std::string sys = JoinPath(file.sysFolder, file.name);
+    int err = CopyFileNoOverwrite(sys.c_str(), data.c_str());
+    // EEXIST: another process made its first save at the same moment and its
+    // copy is in place; the update goes to that file.
+    if (err == 0 || err == EEXIST) return true;
+    return refuse(FormatC("Error copying %s from Sys to Data, error code: %u, File: %s", file.name,
+                          static_cast<unsigned>(err), sys.c_str()));
+}
+
+IniFile *OpenCatalogueFileForWrite(const CatalogueFile &file) {
+    if (!PrepareDataCopy(file)) return nullptr;
+    return IniOpen(JoinPath(file.dataFolder, file.name), kIniUpdate);
+}
