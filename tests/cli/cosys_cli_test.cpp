@@ -189,6 +189,17 @@ TEST_F(CosysTable, MissingOrUnreadableCatalogueIsNamed) {
             EXPECT_EQ(r.out, "") << c.sys << " " << cmd;
             EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.sys << " " << cmd;
         }
+    // trans.ini the same way; PROJ between EPSG codes needs no catalogue
+    for (const char *cmd : {"trans list", "trans show 'NGO3-EUR32 Oslo'", "transform 'NGO3-EUR32 Oslo' /dev/null"}) {
+        CliResult r = CosysWith("--sys '" + empty + "' --data '" + data + "' " + cmd);
+        EXPECT_EQ(r.status, 1) << cmd;
+        EXPECT_EQ(r.err, "cosys: no catalogue: neither " + data + " nor " + empty + " holds trans.ini\n") << cmd;
+    }
+    WriteFile(dir_ / "geo.txt", "p 10 60\n");
+    CliResult proj = CosysWith("--sys /nonexistent transform --from EPSG:4258 --to EPSG:25832 '" + (dir_ / "geo.txt") +
+                               "'");
+    EXPECT_EQ(proj.status, 0) << proj.err;
+    EXPECT_EQ(proj.out, "p 555776.2668 6651832.7353\n");
 }
 
 TEST_F(CosysTable, ReadingCreatesNoDataFolder) {

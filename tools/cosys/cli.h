@@ -43,6 +43,10 @@ int Fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // missing or unreadable.
 bool CatalogueReadable(const CliContext &ctx);
 
+// Names the folders of trans.ini to the library; false after saying why
+// the trans.ini in use is missing or unreadable.
+bool UseTransformations(const CliContext &ctx);
+
 // A horizontal system read from the catalogue, closed on destruction; get()
 // is null (after a message on stderr) when the system cannot be read.
 class CatalogueSystem {

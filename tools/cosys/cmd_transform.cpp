@@ -66,7 +66,7 @@ int List(bool height) {
         std::printf("%-30s %-20s -> %-20s %s%s%s\n", t->Id, t->FromCoSys, t->ToCoSys, TransTypeText(t).c_str(),
                     TransReversible(t) == 1 ? ", reversible" : "", t->Default ? ", default" : "");
     });
-    if (!found) return Fail("no trans.ini in the Data or the Sys folder");
+    if (!found) return Fail("trans.ini cannot be read");
     return bad ? 1 : 0;
 }
 
@@ -109,7 +109,7 @@ std::string PointFailure() {
     return why;
 }
 
-int Transform(const TransformArgs &a) {
+int Transform(const CliContext &ctx, const TransformArgs &a) {
     if (!a.from.empty() || !a.to.empty()) {
         if (a.from.empty() || a.to.empty()) throw UsageError("give both --from and --to");
         if (!a.id.empty() && a.file != "-") throw UsageError("give no transformation Id with --from and --to");
@@ -117,6 +117,7 @@ int Transform(const TransformArgs &a) {
         return TransformThroughProj(a.from, a.to, a.id.empty() ? a.file : a.id, a.decimals, a.stats);
     }
     if (a.id.empty()) throw UsageError("give a transformation Id, or --from and --to");
+    if (!UseTransformations(ctx)) return 1;
     TransCloser t{pTransCreate()};
     if (!ReadNamed(t.t, a.id, a.height)) return 1;
     if (a.height && a.hor.empty() && t.t->Kind >= 105)
@@ -200,5 +201,5 @@ CommandRun DefineTransform(CLI::App &cmd) {
                "'cosys ops'); latitudes and longitudes are then given and printed longitude first.\n\n"
                "Example:\n  printf 'p1 1500 212000\\n' | cosys transform 'NGO3-EUR32 Oslo'\n"
                "  printf 'p1 597000 6645000\\n' | cosys transform --from 'EUR89 32' --to EPSG:4258\n");
-    return [a](const CliContext &) { return Transform(*a); };
+    return [a](const CliContext &ctx) { return Transform(ctx, *a); };
 }

@@ -47,26 +47,55 @@ int Fail(const char *format, ...) {
     return 1;
 }
 
-bool CatalogueReadable(const CliContext &ctx) {
+namespace {
+
+// The catalogue file of that name in use (the Data folder's when it exists,
+// else the Sys folder's) exists and can be read; its path, or empty after
+// saying what is wrong.
+std::string CatalogueFile(const CliContext &ctx, const char *name) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!fs::exists(ctx.sysFolder, ec)) return !Fail("the catalogue folder %s does not exist", ctx.sysFolder.c_str());
-    if (!fs::is_directory(ctx.sysFolder, ec))
-        return !Fail("the catalogue folder %s is not a folder", ctx.sysFolder.c_str());
-    fs::path file = fs::path(ctx.dataFolder) / "cosys.ini";
-    if (!fs::exists(file, ec)) file = fs::path(ctx.sysFolder) / "cosys.ini";
-    if (!fs::exists(file, ec))
-        return !Fail("no catalogue: neither %s nor %s holds cosys.ini", ctx.dataFolder.c_str(),
-                     ctx.sysFolder.c_str());
-    if (!fs::is_regular_file(file, ec)) return !Fail("the catalogue %s is not a file", file.c_str());
-    if (std::FILE *f = std::fopen(file.c_str(), "rb"))
-        std::fclose(f);
-    else
-        return !Fail("cannot read the catalogue %s: %s", file.c_str(), std::strerror(errno));
+    if (!fs::exists(ctx.sysFolder, ec)) {
+        Fail("the catalogue folder %s does not exist", ctx.sysFolder.c_str());
+        return "";
+    }
+    if (!fs::is_directory(ctx.sysFolder, ec)) {
+        Fail("the catalogue folder %s is not a folder", ctx.sysFolder.c_str());
+        return "";
+    }
+    fs::path file = fs::path(ctx.dataFolder) / name;
+    if (!fs::exists(file, ec)) file = fs::path(ctx.sysFolder) / name;
+    if (!fs::exists(file, ec)) {
+        Fail("no catalogue: neither %s nor %s holds %s", ctx.dataFolder.c_str(), ctx.sysFolder.c_str(), name);
+        return "";
+    }
+    if (!fs::is_regular_file(file, ec)) {
+        Fail("the catalogue %s is not a file", file.c_str());
+        return "";
+    }
+    std::FILE *f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        Fail("cannot read the catalogue %s: %s", file.c_str(), std::strerror(errno));
+        return "";
+    }
+    std::fclose(f);
+    return file.string();
+}
+
+} // namespace
+
+bool CatalogueReadable(const CliContext &ctx) {
+    const std::string file = CatalogueFile(ctx, "cosys.ini");
+    if (file.empty()) return false;
     char id[64], name[128];
     if (!boCoSysFirst(id, sizeof id, name, sizeof name) && !boCoSysVerFirst(id, sizeof id, name, sizeof name))
         return !Fail("the catalogue %s holds no coordinate systems (empty or not a catalogue)", file.c_str());
     return true;
+}
+
+bool UseTransformations(const CliContext &ctx) {
+    vTransSetPaths(ctx.sysFolder.c_str(), ctx.dataFolder.c_str());
+    return !CatalogueFile(ctx, "trans.ini").empty();
 }
 
 CatalogueSystem::CatalogueSystem(const std::string &id) : cs_(CoSysCreate()) {

@@ -54,8 +54,8 @@ const CommandEntry kCommands[] = {
     {nullptr, "from-geo", "grid points of EUREF89 latitudes and longitudes", kCatalogue, DefineFromGeo},
     {nullptr, "convergence", "meridian convergence at grid points", kCatalogue, DefineConvergence},
     {nullptr, "geoid", "geoid height of a vertical system at grid points", kCatalogue, DefineGeoid},
-    {nullptr, "transform", "points through a transformation of trans.ini or PROJ", kTransformations,
-     DefineTransform},
+    // transform reads trans.ini only for a transformation Id, not with --from and --to
+    {nullptr, "transform", "points through a transformation of trans.ini or PROJ", kNothing, DefineTransform},
     {nullptr, "ops", "PROJ's candidate operations between two systems", kNothing, DefineOps},
     {"trans", "list", "transformations of trans.ini", kTransformations, DefineTransList},
     {"trans", "show", "one transformation with its parameters", kTransformations, DefineTransShow},
@@ -240,7 +240,7 @@ int main(int argc, char **argv) {
             if (!chosen[i].first->parsed()) continue;
             const int needs = chosen[i].second->needs;
             if ((needs & kCatalogue) && !CatalogueReadable(ctx)) return FinishOutput(1);
-            if (needs & kTransformations) vTransSetPaths(ctx.sysFolder.c_str(), ctx.dataFolder.c_str());
+            if ((needs & kTransformations) && !UseTransformations(ctx)) return FinishOutput(1);
             return FinishOutput(runs[i](ctx));
         }
         return UsageFailure(app, "no command given");
