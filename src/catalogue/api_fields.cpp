@@ -9,6 +9,7 @@
 #include "catalogue/api.h"
 #include "catalogue/codec.h"
 #include "catalogue/records.h"
+#include "geodesy/constants.h"
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/ini.h"
@@ -232,7 +233,7 @@ extern "C" KV9_API void vCoSysGeoideSetDefaultHeight(ZEL_GEOIDE *g, double heigh
 }
 extern "C" KV9_API int iCoSysGeoideGetType(const ZEL_GEOIDE *g) { return g ? g->GeoideCalcType : 0; }
 extern "C" KV9_API const char *sCoSysGeoideGetSktDllName(const ZEL_GEOIDE *g) {
-    return g && g->GeoideCalcType == 1 && g->Skt.Engaged ? g->Skt.DllName : "";
+    return g && g->GeoideCalcType == geodesy::kGeoidModelSkt && g->Skt.Engaged ? g->Skt.DllName : "";
 }
 
 // ---------------------------------------------------------------------------

@@ -232,7 +232,7 @@ std::string CoordSystemVerValue(const ZEL_COSYS_VER *v) {
     s += FormatC(" %s:%d", "Standard", v->Standard ? 1 : 0);
     if (v->GeoideFromRefSys == 0) {
         s += FormatC(" %s:%d", "GeoideHCalcMethod", v->GeoideHCalcMethod);
-        if (v->GeoideHCalcMethod == 2) s += FormatC(" %s:%s", "GeoideModel", Bare(v->Geoide.Id).c_str());
+        if (v->GeoideHCalcMethod == geodesy::kGeoidMethodModel) s += FormatC(" %s:%s", "GeoideModel", Bare(v->Geoide.Id).c_str());
     }
     return s;
 }
@@ -486,7 +486,7 @@ int ReadCoordSystemVer(ZEL_COSYS_VER *v, IniFile *ini) {
                                   CopyField(v->Geoide.Id, s);
                           });
     if (!ok) return 0;
-    if (v->GeoideHCalcMethod == -1) DeriveGeoideFromRefSys(v, ini);
+    if (v->GeoideHCalcMethod == geodesy::kGeoidMethodNotStated) DeriveGeoideFromRefSys(v, ini);
     return 1;
 }
 
@@ -496,10 +496,10 @@ void DeriveGeoideFromRefSys(ZEL_COSYS_VER *v, IniFile *ini) {
         if (std::strcmp(r.VerDatum.Id, v->VerDatum) != 0 || v->GeoideHCalcMethod > 0) return false;
         v->GeoideFromRefSys = 1;
         if (strcasecmp(r.Geoidemodel.Id, "None") == 0) {
-            v->GeoideHCalcMethod = 0;
+            v->GeoideHCalcMethod = geodesy::kGeoidMethodNone;
             return false;
         }
-        v->GeoideHCalcMethod = 2;
+        v->GeoideHCalcMethod = geodesy::kGeoidMethodModel;
         CopyField(v->Geoide.Id, r.Geoidemodel.Id);
         ReadGeoidemodel(&v->Geoide, ini);
         return true;

@@ -6,6 +6,7 @@
 #include <proj.h>
 
 #include "geodesy/constants.h"
+#include "geodesy/projections.h"
 #include "platform/text.h"
 
 namespace {
@@ -26,7 +27,7 @@ void InitUserSysDefaults(ZEL_USERSYS *u) {
     CopyField(u->AxisNameX, "X");
     CopyField(u->AxisNameY, "Y");
     CopyField(u->AxisNameZ, "Z");
-    u->Angle = 3;
+    u->Angle = geodesy::kAngleGon;
     u->RotationXY = 1;
     u->ZeroDirXY = geodesy::kHalfPi;
     u->RotationZ = 1;
@@ -51,7 +52,7 @@ void ResetCoSys(ZEL_COSYS *cs) {
     cs->Datum.ACompr = kDefaultACompr;
     cs->RefLongitude = kDefaultRefLongitude;
     cs->RefLatitude = kDefaultRefLatitude;
-    cs->Projection.Type = 1;
+    cs->Projection.Type = geodesy::kTypeTransverseMercator;
     cs->Scale = 1.0;
     cs->Zone = 1;
     cs->MeanZ = kNoMeanZ;
@@ -64,7 +65,7 @@ void ResetCoSys(ZEL_COSYS *cs) {
 
 void ResetCoSysVer(ZEL_COSYS_VER *v) {
     std::memset(v, 0, sizeof *v);
-    v->GeoideHCalcMethod = -1;
+    v->GeoideHCalcMethod = geodesy::kGeoidMethodNotStated;
     ResetGeoide(&v->Geoide);
 }
 
@@ -85,19 +86,13 @@ void CopyCoSys(ZEL_COSYS *dst, const ZEL_COSYS *src) {
     }
 }
 
-// Meridian arc by the rectifying-radius series (Helmert's expansion in f):
-// M(phi) = A (phi - C2 sin 2phi + C4 sin 4phi - C6 sin 6phi).
+// The derived constants of the datum: the rectifying radius and the meridian
+// arc to the origin latitude (geodesy/projections.h).
 void UpdateDatumConstants(ZEL_COSYS *cs) {
     ZEL_DATUM &d = cs->Datum;
     if (d.AMajor <= 0) d.AMajor = kFallbackAMajor;
     if (d.ACompr <= 0) d.ACompr = kFallbackACompr;
     const double f = 1.0 / d.ACompr;
-    const double phi0 = cs->RefLatitude;
-    const double a = d.AMajor;
-    d.RectifyingRadius = a * (1.0 - f / 2.0 + f * f / 16.0 + f * f * f / 32.0);
-    const double c2 = 3.0 * f / 4.0 + 3.0 * f * f / 8.0 + 15.0 * f * f * f / 128.0;
-    const double c4 = 15.0 * f * f / 64.0 + 15.0 * f * f * f / 64.0;
-    const double c6 = 35.0 * f * f * f / 384.0;
-    d.MeridianArc0 = d.RectifyingRadius *
-                     (phi0 - c2 * std::sin(2.0 * phi0) + c4 * std::sin(4.0 * phi0) - c6 * std::sin(6.0 * phi0));
+    d.RectifyingRadius = geodesy::HelmertArcSeries(d.AMajor, f).A;
+    d.MeridianArc0 = geodesy::MeridianArcOf(d.AMajor, f, cs->RefLatitude);
 }

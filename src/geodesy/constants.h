@@ -35,6 +35,17 @@ inline constexpr int kTypeStereographic = 3;
 inline constexpr int kTypeKrovak = 11;
 inline constexpr int kTypeEov = 12;
 
+// How a vertical system gets its geoid heights (ZEL_COSYS_VER.GeoideHCalcMethod):
+// not stated (derived from the reference systems on reading), none, through
+// PROJ, or from its geoid model.
+inline constexpr int kGeoidMethodNotStated = -1;
+inline constexpr int kGeoidMethodNone = 0;
+inline constexpr int kGeoidMethodProj = 1;
+inline constexpr int kGeoidMethodModel = 2;
+// What a geoid model is (ZEL_GEOIDE.GeoideCalcType).
+inline constexpr int kGeoidModelSkt = 1;
+inline constexpr int kGeoidModelGrid = 2;
+
 // The forward projection takes EUREF89 latitude and longitude; this is the
 // ellipsoid (GRS80) they refer to.
 inline constexpr double kEuref89A = 6378137.0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "geodesy/constants.h"
 #include "geodesy/geoid_grid.h"
 #include "geodesy/projections.h"
 #include "platform/files.h"
@@ -14,15 +15,10 @@
 #include "platform/paths.h"
 #include "platform/report.h"
 #include "platform/text.h"
+#include "platform/translate.h"
 #include "projlink/proj_context.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-// Texts shown to the user pass through the translator; the English text is
-// the message id and the text shown when there is no translation.
-const char *Translated(const char *id) { return id; }
 
 SktGeoidFunction gSktGeoid = nullptr;
 
@@ -79,8 +75,8 @@ const char *GeoidGridPath(const char *name, char (&path)[kMaxPath + 1]) {
 int GridFileHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, double e, double n, double *out) {
     double lat, lon;
     LatitudeLongitude(cs, e, n, &lat, &lon);
-    const double latDeg = lat * 180.0 / kPi;
-    const double lonDeg = lon * 180.0 / kPi;
+    const double latDeg = lat * 180.0 / geodesy::kPi;
+    const double lonDeg = lon * 180.0 / geodesy::kPi;
 
     char buffer[kMaxPath + 1];
     const char *path = GeoidGridPath(model->Skt.GeoideFilename, buffer);
@@ -93,12 +89,12 @@ int GridFileHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, double e, double n, double 
         *out = static_cast<double>(value);
         return 1;
     case GeoidGridError::kOutside:
-        ReportErrorF(Translated("The coordinates is not within the grid file bounding box\n Box is: (%.2lf, %.2lf) , "
+        ReportErrorF(Tr("The coordinates is not within the grid file bounding box\n Box is: (%.2lf, %.2lf) , "
                                 "(%.2lf, %.2lf)\n Point is: (%.2lf, %.2lf)"),
                      h.latMin, h.lonMin, h.latMax, h.lonMax, latDeg, lonDeg);
         return 0;
     default:
-        ReportErrorF(Translated("Error reading grid file:\n%s"), GeoidGridErrorText(error, path).c_str());
+        ReportErrorF(Tr("Error reading grid file:\n%s"), GeoidGridErrorText(error, path).c_str());
         return 0;
     }
 }
@@ -127,7 +123,7 @@ int ProjGeoidHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, double e, double n, doubl
     }
     PJ *op = static_cast<PJ *>(cs->ProjGeoidTrans);
     if (!op || proj_coordoperation_has_ballpark_transformation(ctx, op)) return 0;
-    PJ_COORD c = proj_trans(op, PJ_INV, proj_coord(lat * 180.0 / kPi, lon * 180.0 / kPi, 0, 0));
+    PJ_COORD c = proj_trans(op, PJ_INV, proj_coord(lat * 180.0 / geodesy::kPi, lon * 180.0 / geodesy::kPi, 0, 0));
     if (std::isnan(c.xyz.z) || std::isinf(c.xyz.z)) return 0;
     *out = c.xyz.z;
     return 1;
@@ -142,9 +138,9 @@ extern "C" KV9_API int boCoSysGeoideCalculateHeight(ZEL_GEOIDE *model, ZEL_COSYS
     if (!model || !cs || !n) return 0;
     try {
         switch (model->GeoideCalcType) {
-        case 1:
+        case geodesy::kGeoidModelSkt:
             return SktGeoidHeight(&model->Skt, cs, pointId, easting, northing, n);
-        case 2:
+        case geodesy::kGeoidModelGrid:
             return GridFileHeight(model, cs, easting, northing, n);
         default:
             return 0;
@@ -159,9 +155,9 @@ extern "C" KV9_API int boCoSysVerGeoideCalculateHeight(ZEL_COSYS_VER *ver, ZEL_C
     if (!ver || !cs || !n) return 0;
     try {
         switch (ver->GeoideHCalcMethod) {
-        case 2:
+        case geodesy::kGeoidMethodModel:
             return boCoSysGeoideCalculateHeight(&ver->Geoide, cs, pointId, easting, northing, n);
-        case 1:
+        case geodesy::kGeoidMethodProj:
             return ProjGeoidHeight(ver, cs, easting, northing, n);
         default:
             return 0;
@@ -182,7 +178,7 @@ extern "C" KV9_API int boCoSysCalcGeoideH(ZEL_COSYS *cs, const char *pointId, do
 }
 
 extern "C" KV9_API int boCoSysVerGetDefaultGeoideHeight(ZEL_COSYS_VER *ver, double *height) {
-    if (!ver || !height || ver->GeoideHCalcMethod != 2) return 0;
+    if (!ver || !height || ver->GeoideHCalcMethod != geodesy::kGeoidMethodModel) return 0;
     *height = ver->Geoide.DefaultGeoideH;
     return 1;
 }
@@ -194,14 +190,14 @@ extern "C" KV9_API void vCoSysVerGetGeoideModelInfo(ZEL_COSYS_VER *ver, char *bu
     if (!ver || !buffer || size <= 0) return;
     try {
         switch (ver->GeoideHCalcMethod) {
-        case 0:
-        case -1:
+        case geodesy::kGeoidMethodNone:
+        case geodesy::kGeoidMethodNotStated:
             CopyBounded(buffer, "-", static_cast<size_t>(size));
             break;
-        case 1:
-            CopyBounded(buffer, Translated("Calculated by PROJ"), static_cast<size_t>(size));
+        case geodesy::kGeoidMethodProj:
+            CopyBounded(buffer, Tr("Calculated by PROJ"), static_cast<size_t>(size));
             break;
-        case 2:
+        case geodesy::kGeoidMethodModel:
             CopyBounded(buffer, FileNameOfPath(ver->Geoide.Skt.GeoideFilename), static_cast<size_t>(size));
             break;
         default:

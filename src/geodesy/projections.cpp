@@ -7,6 +7,18 @@
 
 namespace geodesy {
 
+// Helmert's meridian arc in f: A·[φ − C2 sin 2φ + C4 sin 4φ − C6 sin 6φ].
+MeridianArcSeries HelmertArcSeries(double a, double f) {
+    const double f2 = f * f, f3 = f2 * f;
+    return {a * (1.0 - f / 2.0 + f2 / 16.0 + f3 / 32.0), 3.0 * f / 4.0 + 3.0 * f2 / 8.0 + 15.0 * f3 / 128.0,
+            15.0 * f2 / 64.0 + 15.0 * f3 / 64.0, 35.0 * f3 / 384.0};
+}
+
+double MeridianArcOf(double a, double f, double phi) {
+    const MeridianArcSeries k = HelmertArcSeries(a, f);
+    return k.A * (phi - k.c2 * std::sin(2.0 * phi) + k.c4 * std::sin(4.0 * phi) - k.c6 * std::sin(6.0 * phi));
+}
+
 namespace {
 
 // Exact, case-sensitive comparison of a datum id with a literal; the id
@@ -31,30 +43,16 @@ double Rho(double a, double e2, double s) {
     return (1.0 - e2) * a / (w * std::sqrt(w));
 }
 
-// Helmert's meridian arc in f: A·[φ − C2 sin 2φ + C4 sin 4φ − C6 sin 6φ].
-double ArcSeries(double a, double f, double phi) {
-    const double f2 = f * f, f3 = f2 * f;
-    const double A = a * (1.0 - f / 2.0 + f2 / 16.0 + f3 / 32.0);
-    const double c2 = 3.0 * f / 4.0 + 3.0 * f2 / 8.0 + 15.0 * f3 / 128.0;
-    const double c4 = 15.0 * f2 / 64.0 + 15.0 * f3 / 64.0;
-    const double c6 = 35.0 * f3 / 384.0;
-    return A * (phi - c2 * std::sin(2.0 * phi) + c4 * std::sin(4.0 * phi) - c6 * std::sin(6.0 * phi));
-}
-
 // The same series with sin 2φ, sin 4φ and sin 6φ built from sin φ and cos φ
 // by the double- and triple-angle identities (three library sines saved on
-// the forward projection's hot path; agrees with ArcSeries to rounding, see
-// the tests).
+// the forward projection's hot path; agrees with MeridianArcOf to rounding,
+// see the tests).
 double ArcSeriesFromSinCos(double a, double f, double phi, double s, double c) {
-    const double f2 = f * f, f3 = f2 * f;
-    const double A = a * (1.0 - f / 2.0 + f2 / 16.0 + f3 / 32.0);
-    const double c2 = 3.0 * f / 4.0 + 3.0 * f2 / 8.0 + 15.0 * f3 / 128.0;
-    const double c4 = 15.0 * f2 / 64.0 + 15.0 * f3 / 64.0;
-    const double c6 = 35.0 * f3 / 384.0;
+    const MeridianArcSeries k = HelmertArcSeries(a, f);
     const double sin2 = 2.0 * s * c, cos2 = (c - s) * (c + s);
     const double sin4 = 2.0 * sin2 * cos2;
     const double sin6 = sin2 * (3.0 - 4.0 * sin2 * sin2);
-    return A * (phi - c2 * sin2 + c4 * sin4 - c6 * sin6);
+    return k.A * (phi - k.c2 * sin2 + k.c4 * sin4 - k.c6 * sin6);
 }
 
 // Transverse Mercator inverse: footpoint latitude, then the Gauss–Krüger
@@ -191,7 +189,7 @@ double NormalCurvRadius(const ZEL_COSYS *cs, double phi) {
     return Nu(cs->Datum.AMajor, SquaredEccentricity(cs), std::sin(phi));
 }
 
-double MeridianArc(const ZEL_COSYS *cs, double phi) { return ArcSeries(cs->Datum.AMajor, Flattening(cs), phi); }
+double MeridianArc(const ZEL_COSYS *cs, double phi) { return MeridianArcOf(cs->Datum.AMajor, Flattening(cs), phi); }
 
 // Inverse of Helmert's arc series: rectifying latitude μ, then the series in
 // sin 2μ, sin 4μ, sin 6μ.
@@ -318,7 +316,7 @@ bool GeographicToGrid(const ZEL_COSYS *cs, double lat, double lon, double h, ZEL
     double Nn = M + (l2 / 2.0) * nu * s * c + (l4 / 24.0) * nu * s * c3 * (5.0 - T + 9.0 * eta2 + 4.0 * eta4) +
                 (l6 / 720.0) * nu * s * c5 * (61.0 - 58.0 * T + T * T);
     const double Ee = l * nu * c + (l3 / 6.0) * nu * c3 * (1.0 - T + eta2) + (l5 / 120.0) * nu * c5 * (5.0 - 18.0 * T + T * T);
-    if (std::fabs(cs->RefLatitude) >= kOriginArcThreshold) Nn = Nn - ArcSeries(a, f, cs->RefLatitude);
+    if (std::fabs(cs->RefLatitude) >= kOriginArcThreshold) Nn = Nn - MeridianArcOf(a, f, cs->RefLatitude);
     out->y = cs->ShiftN + cs->Scale * Nn;
     out->x = cs->ShiftE + cs->Scale * Ee;
     out->z = h;

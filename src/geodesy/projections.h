@@ -20,7 +20,16 @@ double SquaredEccentricity(const ZEL_COSYS *cs);
 double MeridianCurvRadius(const ZEL_COSYS *cs, double phi);
 // ν(φ), radius of curvature in the prime vertical.
 double NormalCurvRadius(const ZEL_COSYS *cs, double phi);
-// Meridian arc from the equator to phi (Helmert's series in f).
+// Helmert's meridian-arc series in the flattening f of an ellipsoid with
+// semi-major axis a: M(φ) = A·[φ − c2 sin 2φ + c4 sin 4φ − c6 sin 6φ], A the
+// rectifying radius. One set of coefficients for every arc of the library.
+struct MeridianArcSeries {
+    double A, c2, c4, c6;
+};
+MeridianArcSeries HelmertArcSeries(double a, double f);
+// Meridian arc from the equator to phi on the ellipsoid (a, f).
+double MeridianArcOf(double a, double f, double phi);
+// Meridian arc from the equator to phi on the record's datum.
 double MeridianArc(const ZEL_COSYS *cs, double phi);
 // Footpoint latitude of a reduced northing n = (northing − FN)/k, from the
 // record's MeridianArc0 and RectifyingRadius.

@@ -31,6 +31,20 @@ long long SheetIndex(double v, double size) {
 
 long long Trunc(double v) { return static_cast<long long>(std::trunc(v)); }
 
+// Scale thresholds of the built-in divisions. A scale (a ratio, 1/N) stands for
+// 1:N up to a hair above 1/N, so that 1:N given as a rounded ratio still
+// names the 1:N sheet. A scale of 1.0 (within kScaleOneTolerance) is a
+// request of its own in each division.
+constexpr double kScale20000 = 5.001e-5;
+constexpr double kScale10000 = 1.0001e-4;
+constexpr double kScale5000 = 2.0001e-4;
+constexpr double kScale4000 = 0.00025001;
+constexpr double kScale2000 = 0.00050001;
+constexpr double kScale1000 = 0.00100001;
+constexpr double kScaleBelow500 = 0.00199999; // larger than this is 1:500
+constexpr double kScaleOneTolerance = 1e-5;
+bool IsScaleOne(double s) { return std::fabs(s - 1.0) < kScaleOneTolerance; }
+
 // trunc(v / size) for 0 <= v <= cells * size, kept below cells: a point on the
 // far edge of a sheet belongs to its last cell.
 long long GridIndex(double v, double size, long long cells) {
@@ -113,17 +127,17 @@ bool NgoSheetName(double s, double e, double n, int zone, char *name, size_t siz
     int cell = static_cast<int>((8 * cellRow + cellCol + 1) % 100);
     char *suffix = buf + 5;
     size_t room = sizeof buf - 5;
-    if (s < 1.0001e-4) {
+    if (s < kScale10000) {
         // whole sheet
-    } else if (s < 2.0001e-4) {
+    } else if (s < kScale5000) {
         std::snprintf(suffix, room, "-5-%d",
                       static_cast<int>((GridIndex(a, 3200, 2) + 2 * GridIndex(b, 2400, 2) + 1) % 10));
-    } else if (s < 0.00050001) {
+    } else if (s < kScale2000) {
         std::snprintf(suffix, room, "-2-%02d",
                       static_cast<int>((GridIndex(a, 1600, 4) + 4 * GridIndex(b, 1200, 4) + 1) % 100));
-    } else if (std::fabs(s - 1.0) < 1e-5) {
+    } else if (IsScaleOne(s)) {
         std::snprintf(suffix, room, "%02d", cell);
-    } else if (s <= 0.00199999) {
+    } else if (s <= kScaleBelow500) {
         std::snprintf(suffix, room, "-1-%02d", cell);
     } else {
         double a2 = a - 800.0 * static_cast<double>(cellCol), b2 = b - 600.0 * static_cast<double>(cellRow);
@@ -217,17 +231,17 @@ bool NgoSheetLimits(const char *name, ZEL_BOX *box) {
 
 bool NutmSheetName(double s, double e, double n, int zone, char *name, size_t size) {
     if (!Finite(s, e, n)) return false;
-    if (std::fabs(s - 1.0) < 1e-5) s = 0.001;
+    if (IsScaleOne(s)) s = 0.001;
     ZEL_BOX box;
     NutmLimits(&box);
     if (!BoxContains(box, e, n)) return false;
 
-    const char *code = s < 5.001e-5     ? "20"
-                       : s < 1.0001e-4  ? "10"
-                       : s < 2.0001e-4  ? "5"
-                       : s < 0.00050001 ? "2"
-                       : s < 0.00100001 ? "1"
-                                        : "05";
+    const char *code = s < kScale20000   ? "20"
+                       : s < kScale10000 ? "10"
+                       : s < kScale5000  ? "5"
+                       : s < kScale2000  ? "2"
+                       : s < kScale1000  ? "1"
+                                         : "05";
     bool twenty = std::strcmp(code, "20") == 0;
     long long columnIndex = SheetIndex(e - kNutmOrigoE, kNutmWidth);
     long long rowIndex = SheetIndex(n - kNutmOrigoN, kNutmHeight);
@@ -239,8 +253,8 @@ bool NutmSheetName(double s, double e, double n, int zone, char *name, size_t si
     }
     char body[40];
     int used = std::snprintf(body, sizeof body, "%03d-%03d", static_cast<int>(column), static_cast<int>(row));
-    if (!twenty && e > 0 && n > 0 && s >= 1.0001e-4) {
-        int d = s < 2.0001e-4 ? 2 : s < 0.00050001 ? 4 : 8;
+    if (!twenty && e > 0 && n > 0 && s >= kScale10000) {
+        int d = s < kScale5000 ? 2 : s < kScale2000 ? 4 : 8;
         // Offsets inside the named sheet: (E - 800) mod 6400 and N mod 4800
         // (sheet columns start at easting 800 modulo 6400), except that a point
         // on the east edge of a sheet west of easting 500000 belongs to that
@@ -249,7 +263,7 @@ bool NutmSheetName(double s, double e, double n, int zone, char *name, size_t si
         double n1 = n - (kNutmOrigoN + kNutmHeight * static_cast<double>(rowIndex));
         long long i = GridIndex(e1, kNutmWidth / d, d), j = GridIndex(n1, kNutmHeight / d, d);
         used += std::snprintf(body + used, sizeof body - used, "-%d%d", static_cast<int>(i), static_cast<int>(j));
-        if (d == 8 && s > 0.00199999)
+        if (d == 8 && s > kScaleBelow500)
             std::snprintf(body + used, sizeof body - used, "-%d%d",
                           static_cast<int>(GridIndex(e1 - 800.0 * static_cast<double>(i), 400, 2)),
                           static_cast<int>(GridIndex(n1 - 600.0 * static_cast<double>(j), 300, 2)));
@@ -375,7 +389,7 @@ bool Kms34SheetName(double s, double e, double n, char *name, size_t size) {
     // system (-360000) belongs to the last column, 9.
     long long column = GridIndex(-(e + 60000), kKmsWidth, 10);
     buf[1] = static_cast<char>('0' + column);
-    if (s > 5.001e-5) {
+    if (s > kScale20000) {
         double up = std::fmod(n, kKmsHeight);                                  // above the sheet's south edge
         double west = (-60000 - kKmsWidth * static_cast<double>(column)) - e; // west of its east edge
         long long q = GridIndex(west, 3000, 10);
@@ -390,8 +404,8 @@ bool Kms34SheetName(double s, double e, double n, char *name, size_t size) {
             if (western) west -= width / 2;
             return static_cast<char>('1' + 2 * north + western);
         };
-        if (s > 0.00025001) buf[4] = quarter(2000, 3000);
-        if (s > 0.00050001) buf[5] = quarter(1000, 1500);
+        if (s > kScale4000) buf[4] = quarter(2000, 3000);
+        if (s > kScale2000) buf[5] = quarter(1000, 1500);
     }
     CopyBounded(name, buf, size);
     return size > 0;

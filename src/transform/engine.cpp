@@ -10,6 +10,7 @@
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/text.h"
+#include "platform/translate.h"
 #include "transform/plane.h"
 #include "transform/trans.h"
 
@@ -22,8 +23,6 @@ namespace {
 
 constexpr double kNoRemark = 9999.0;
 char gDocumentation[1024];
-
-const char *Tr(const char *msgid) { return msgid; }
 
 struct Value {
     const char *key;

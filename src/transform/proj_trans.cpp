@@ -6,16 +6,13 @@
 #include "catalogue/codec.h"
 #include "platform/folders.h"
 #include "platform/report.h"
+#include "platform/translate.h"
 #include "projlink/proj_context.h"
 #include "transform/engine.h"
 #include "transform/plane.h"
 #include "transform/trans.h"
 
 namespace {
-
-// Texts shown to the user pass through the translator; the English text is
-// the message id and the text shown when there is no translation.
-const char *Translated(const char *id) { return id; }
 
 int HorizontalEpsg(const char *id) {
     ZEL_COSYS *cs = LoadCoSys(id);
@@ -35,7 +32,7 @@ int VerticalEpsg(const char *id) {
 void ReportProjFailure(PJ_CONTEXT *ctx, const char *message) {
     int err = ctx ? proj_context_errno(ctx) : 0;
     const char *text = err ? proj_context_errno_string(ctx, err) : nullptr;
-    SetTransLastError(text && *text ? text : Translated(message));
+    SetTransLastError(text && *text ? text : Tr(message));
 }
 
 } // namespace
@@ -52,7 +49,7 @@ int BuildProjCrsStrings(ZEL_TRANS *t, std::string *source, std::string *target) 
         horTo = HorizontalEpsg(t->ToCoSys);
     }
     if (!(horFrom >= 1 && horTo >= 1) && !(verFrom >= 1 && verTo >= 1)) {
-        SetTransLastError(Translated("Proj: To or from system is missing EPSG code"));
+        SetTransLastError(Tr("Proj: To or from system is missing EPSG code"));
         return 0;
     }
     *source = "EPSG:" + std::to_string(horFrom);
@@ -66,13 +63,13 @@ int BuildProjCrsStrings(ZEL_TRANS *t, std::string *source, std::string *target) 
 
 int CreateProjTrans(ZEL_TRANS *t, const std::string &source, const std::string &target) {
     if (!*DataProjDataFolder() && !*SysProjDataFolder()) {
-        SetTransLastError(Translated("Proj: Could not find ProjData dir"));
+        SetTransLastError(Tr("Proj: Could not find ProjData dir"));
         return 0;
     }
     PJ_CONTEXT *ctx = CreateProjContext();
     t->Proj.Context = ctx;
     if (!ctx) {
-        SetTransLastError(Translated("Proj: Undefined error"));
+        SetTransLastError(Tr("Proj: Undefined error"));
         return 0;
     }
     PJ *op = proj_create_crs_to_crs(ctx, source.c_str(), target.c_str(), nullptr);

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/report.h"
 #include "platform/text.h"
+#include "platform/translate.h"
 #include "transform/engine.h"
 
 namespace {
@@ -28,10 +29,6 @@ constexpr const char *kHeightSection = "HeightTransformation";
 constexpr const char *kFileName = "trans.ini";
 
 const char *SectionOf(bool height) { return height ? kHeightSection : kSection; }
-
-// Message ids shown to the user pass through the translator of the dialog
-// framework; until a translation catalogue is loaded it is the identity.
-const char *Tr(const char *msgid) { return msgid; }
 
 struct TypeName {
     int code;
