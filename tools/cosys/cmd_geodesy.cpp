@@ -39,7 +39,7 @@ void AddAngleOptions(CLI::App &cmd, GeoArgs &a) {
     unit->require_option(0, 1);
     cmd.add_option("--decimals", a.decimals, "decimals of the angles (of the seconds with --dms; default 10, 5 "
                                              "with --dms)")
-        ->check(CLI::Range(0, 15));
+        ->check(CLI::Range(0, 15))->type_name("N");
 }
 
 const char *UnitLabel(AngleUnit unit) {
@@ -207,7 +207,7 @@ CommandRun DefineToGeo(CLI::App &cmd) {
 
 CommandRun DefineFromGeo(CLI::App &cmd) {
     auto a = std::make_shared<GeoArgs>();
-    cmd.add_option("--decimals", a->decimals, "decimals of the coordinates (default 3)")->check(CLI::Range(0, 15));
+    cmd.add_option("--decimals", a->decimals, "decimals of the coordinates (default 3)")->check(CLI::Range(0, 15))->type_name("N");
     AddSystem(cmd, *a);
     cmd.add_option("LAT LON [H] | FILE", a->points,
                    "EUREF89 latitude and longitude in decimal degrees and an ellipsoidal height, or a file of "

@@ -125,7 +125,7 @@ CommandRun DefineEpsgSplit(CLI::App &cmd) {
 
 CommandRun DefineGeoid(CLI::App &cmd) {
     auto a = std::make_shared<GeoidArgs>();
-    cmd.add_option("--decimals", a->decimals, "decimals of the heights (default 3)")->check(CLI::Range(0, 15));
+    cmd.add_option("--decimals", a->decimals, "decimals of the heights (default 3)")->check(CLI::Range(0, 15))->type_name("N");
     cmd.add_option("VERID", a->ver, "vertical system of the catalogue")->required()->type_name("");
     cmd.add_option("HORID", a->hor, "horizontal system of the grid points")->required()->type_name("");
     cmd.add_option("E N | FILE", a->points, "the grid point, or a file of points (default: standard input)")

@@ -97,7 +97,7 @@ const CLI::Validator kScale(
         double scale;
         return ParseScale(text, scale) ? std::string() : "'" + text + "' is no map scale (give 1:N or a ratio)";
     },
-    "SCALE");
+    "");
 
 } // namespace
 

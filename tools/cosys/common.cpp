@@ -25,7 +25,7 @@ const CLI::Validator kNumber(
         double value;
         return ParseNumber(text, value) ? std::string() : "'" + text + "' is no number";
     },
-    "NUMBER");
+    "");
 
 const CLI::Validator kEpsgCode(
     [](std::string &text) {
@@ -35,7 +35,7 @@ const CLI::Validator kEpsgCode(
                    ? std::string()
                    : "'" + text + "' is no EPSG code (a whole positive number)";
     },
-    "CODE");
+    "");
 
 int Fail(const char *format, ...) {
     std::fputs("cosys: ", stderr);
