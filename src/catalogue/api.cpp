@@ -15,6 +15,7 @@
 #include "catalogue/records.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/guard.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/report.h"
@@ -67,21 +68,6 @@ std::map<std::string, std::string> &Attributes() {
 
 // Entry names are read up to 49 characters.
 constexpr size_t kEnumNameSize = 50;
-
-// Exported functions never let an exception out.
-template <typename R, typename Fn> R Guard(R failure, Fn &&fn) noexcept {
-    try {
-        return fn();
-    } catch (...) {
-        return failure;
-    }
-}
-template <typename Fn> void GuardVoid(Fn &&fn) noexcept {
-    try {
-        fn();
-    } catch (...) {
-    }
-}
 
 size_t SizeOf(int size) { return size > 0 ? static_cast<size_t>(size) : 0; }
 
@@ -610,15 +596,17 @@ extern "C" KV9_API ZEL_GEOIDE *CoSysGetCurrentGeoide(void) { return gCurrentGeoi
 extern "C" KV9_API ZEL_REFSYS *CoSysGetCurrentRefSys(void) { return gCurrentRefSys; }
 
 extern "C" KV9_API void CoSysSetPaths(const char *sysFolder, const char *dataFolder) {
-    SetLibraryFolders(sysFolder, dataFolder);
-    ZEL_USERSYS &def = DefaultUserSys();
-    InitUserSysDefaults(&def);
-    CopyField(def.Id, "DEFAULT");
-    ReadUserSysByPath(SysFolder(), &def, "DEFAULT");
+    GuardVoid([&] {
+        SetLibraryFolders(sysFolder, dataFolder);
+        ZEL_USERSYS &def = DefaultUserSys();
+        InitUserSysDefaults(&def);
+        CopyField(def.Id, "DEFAULT");
+        ReadUserSysByPath(SysFolder(), &def, "DEFAULT");
+    });
 }
 
 extern "C" KV9_API int boCoSysReadUserCoordSystem(ZEL_COSYS *cs, const char *name) {
-    try {
+    return Guard<int>(0, [&]() -> int {
         ZEL_USERSYS &target = cs ? cs->UserSys : DefaultUserSys();
         // The name may be the target's own Id, which the defaults clear.
         char id[sizeof target.Id];
@@ -644,7 +632,5 @@ extern "C" KV9_API int boCoSysReadUserCoordSystem(ZEL_COSYS *cs, const char *nam
             cs->UserSys = def;
         }
         return 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }

@@ -12,6 +12,7 @@
 #include "geodesy/constants.h"
 #include "platform/folders.h"
 #include "platform/format.h"
+#include "platform/guard.h"
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -29,11 +30,7 @@ bool ReadVerDatumOf(const ZEL_COSYS_VER *v, ZEL_VERDATUM *d) {
     if (!v) return false;
     CopyField(d->Id, v->VerDatum); // the first 20 characters name the entry
     IniFile *ini = OpenCatalogueForRead();
-    int ok = 0;
-    try {
-        ok = ReadVerDatum(d, ini, 0);
-    } catch (...) {
-    }
+    int ok = Guard<int>(0, [&] { return ReadVerDatum(d, ini, 0); });
     IniClose(ini);
     return ok != 0;
 }
@@ -137,13 +134,12 @@ extern "C" KV9_API double dCoSysGetMeanZ(ZEL_COSYS *cs) {
     if (!cs) return 0.0;
     if (cs->MeanZValid) return cs->MeanZ;
     cs->MeanZ = 0.0;
-    try {
+    GuardVoid([&] {
         double value = 0.0;
         while (!InputDouble("Mean height for points without height", &value, 3)) value = 0.0;
         cs->MeanZ = value;
         cs->MeanZValid = 1;
-    } catch (...) {
-    }
+    });
     return cs->MeanZ;
 }
 
@@ -168,13 +164,8 @@ extern "C" KV9_API const char *sCoSysGetNationalId(const ZEL_COSYS *cs) {
     if (!cs) return "";
     if (cs->NationalId[0]) return cs->NationalId;
     int code = iCoSysGetSosiSystem(cs);
-    if (code > 0) {
-        try {
-            return ScratchString(std::to_string(code).c_str());
-        } catch (...) {
-        }
-    }
-    return "";
+    if (code <= 0) return "";
+    return Guard<const char *>("", [&] { return ScratchString(std::to_string(code).c_str()); });
 }
 
 extern "C" KV9_API const char *sCoSysGetSktDllName(const ZEL_COSYS *cs) {
@@ -200,11 +191,9 @@ extern "C" KV9_API int iCoSysVerGetEPSG(const ZEL_COSYS_VER *v) { return v && v-
 extern "C" KV9_API const char *sCoSysVerGetDatumName(const ZEL_COSYS_VER *v) {
     ZEL_VERDATUM d;
     if (!ReadVerDatumOf(v, &d)) return "";
-    try {
+    return Guard<const char *>("", [&]() -> const char * {
         return ScratchString(d.Name);
-    } catch (...) {
-        return "";
-    }
+    });
 }
 
 extern "C" KV9_API int iCoSysVerGetDatumEPSG(const ZEL_COSYS_VER *v) {

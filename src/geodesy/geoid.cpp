@@ -12,6 +12,7 @@
 #include "geodesy/projections.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/guard.h"
 #include "platform/paths.h"
 #include "platform/report.h"
 #include "platform/text.h"
@@ -136,7 +137,7 @@ void SetSktGeoidFunction(SktGeoidFunction fn) { gSktGeoid = fn; }
 extern "C" KV9_API int boCoSysGeoideCalculateHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, const char *pointId,
                                                     double easting, double northing, double *n) {
     if (!model || !cs || !n) return 0;
-    try {
+    return Guard<int>(0, [&]() -> int {
         switch (model->GeoideCalcType) {
         case geodesy::kGeoidModelSkt:
             return SktGeoidHeight(&model->Skt, cs, pointId, easting, northing, n);
@@ -145,15 +146,13 @@ extern "C" KV9_API int boCoSysGeoideCalculateHeight(ZEL_GEOIDE *model, ZEL_COSYS
         default:
             return 0;
         }
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 extern "C" KV9_API int boCoSysVerGeoideCalculateHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, const char *pointId,
                                                        double easting, double northing, double *n) {
     if (!ver || !cs || !n) return 0;
-    try {
+    return Guard<int>(0, [&]() -> int {
         switch (ver->GeoideHCalcMethod) {
         case geodesy::kGeoidMethodModel:
             return boCoSysGeoideCalculateHeight(&ver->Geoide, cs, pointId, easting, northing, n);
@@ -162,19 +161,15 @@ extern "C" KV9_API int boCoSysVerGeoideCalculateHeight(ZEL_COSYS_VER *ver, ZEL_C
         default:
             return 0;
         }
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 extern "C" KV9_API int boCoSysCalcGeoideH(ZEL_COSYS *cs, const char *pointId, double easting, double northing,
                                           double *n) {
     if (!cs || !n) return 0;
-    try {
+    return Guard<int>(0, [&]() -> int {
         return SktGeoidHeight(&cs->Skt, cs, pointId, easting, northing, n);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 extern "C" KV9_API int boCoSysVerGetDefaultGeoideHeight(ZEL_COSYS_VER *ver, double *height) {
@@ -188,7 +183,7 @@ extern "C" KV9_API int boCoSysVerGetDefaultGeoideHeight(ZEL_COSYS_VER *ver, doub
 
 extern "C" KV9_API void vCoSysVerGetGeoideModelInfo(ZEL_COSYS_VER *ver, char *buffer, int size) {
     if (!ver || !buffer || size <= 0) return;
-    try {
+    GuardVoid([&] {
         switch (ver->GeoideHCalcMethod) {
         case geodesy::kGeoidMethodNone:
         case geodesy::kGeoidMethodNotStated:
@@ -203,6 +198,5 @@ extern "C" KV9_API void vCoSysVerGetGeoideModelInfo(ZEL_COSYS_VER *ver, char *bu
         default:
             break;
         }
-    } catch (...) {
-    }
+    });
 }

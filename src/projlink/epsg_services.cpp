@@ -7,6 +7,7 @@
 #include <proj_experimental.h>
 
 #include "kv9cosys.h"
+#include "platform/guard.h"
 #include "projlink/proj_context.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::string EpsgText(int code) { return "EPSG:" + std::to_string(code); }
 
 extern "C" KV9_API int boCoSysGetEPSGFromWKT(const char *wkt, int *epsg) {
     if (!wkt || !epsg) return 0;
-    try {
+    return Guard<int>(0, [&]() -> int {
         ProjContextPtr ctx(CreateProjContext());
         if (!ctx) return 0;
         if (!*wkt) return 0;
@@ -35,15 +36,13 @@ extern "C" KV9_API int boCoSysGetEPSGFromWKT(const char *wkt, int *epsg) {
         if (!auth || !code || std::strcmp(auth, "EPSG") != 0) return 0;
         *epsg = EpsgCodeValue(code);
         return 1;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 extern "C" KV9_API int boCoSysGetEsriWKTFromEPSG(int epsg, char *buffer, int size) {
     if (!buffer || size <= 0 || size > kMaxWktBuffer || epsg <= 0) return 0;
     buffer[0] = '\0';
-    try {
+    const int ok = Guard<int>(0, [&]() -> int {
         ProjContextPtr ctx(CreateProjContext());
         if (!ctx) return 0;
         ProjObjectPtr obj(proj_create(ctx.get(), EpsgText(epsg).c_str()));
@@ -57,10 +56,9 @@ extern "C" KV9_API int boCoSysGetEsriWKTFromEPSG(int epsg, char *buffer, int siz
         if (length > static_cast<size_t>(size - 1)) return 0;
         std::memcpy(buffer, wkt, length + 1);
         return 1;
-    } catch (...) {
-        buffer[0] = '\0';
-        return 0;
-    }
+    });
+    if (!ok) buffer[0] = '\0';
+    return ok;
 }
 
 extern "C" KV9_API int boCoSysGetEsriWKT(ZEL_COSYS *cs, char *buffer, int size) {
@@ -69,7 +67,7 @@ extern "C" KV9_API int boCoSysGetEsriWKT(ZEL_COSYS *cs, char *buffer, int size) 
 }
 
 extern "C" KV9_API int iCoSysGetCrsCompoundEpsgId(int horizontal, int vertical) {
-    try {
+    return Guard<int>(0, [&]() -> int {
         ProjContextPtr ctx(CreateProjContext());
         if (!ctx) return 0;
         ProjObjectPtr hor(proj_create(ctx.get(), EpsgText(horizontal).c_str()));
@@ -89,14 +87,12 @@ extern "C" KV9_API int iCoSysGetCrsCompoundEpsgId(int horizontal, int vertical) 
             if (code) return code;
         }
         return 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 extern "C" KV9_API int boCoSysGetCrsCompoundEpsgIdDecomposed(int compound, int *horizontal, int *vertical) {
     if (!horizontal || !vertical) return 0;
-    try {
+    return Guard<int>(0, [&]() -> int {
         ProjContextPtr ctx(CreateProjContext());
         if (!ctx) return 0;
         std::string code = std::to_string(compound);
@@ -109,7 +105,5 @@ extern "C" KV9_API int boCoSysGetCrsCompoundEpsgIdDecomposed(int compound, int *
         *horizontal = FirstEpsgCode(hor.get());
         *vertical = FirstEpsgCode(ver.get());
         return *horizontal != 0 && *vertical != 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }

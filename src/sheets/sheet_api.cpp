@@ -2,10 +2,11 @@
 // built-in rules or to the system's file-defined sheet system.
 #include <cstddef>
 
+#include "platform/guard.h"
 #include "sheets/sheets.h"
 
 extern "C" KV9_API int boCoSysGetLimits(const ZEL_COSYS *cs, ZEL_BOX *box) {
-    try {
+    return Guard<int>(0, [&]() -> int {
         if (!cs || !box) return 0;
         switch (SheetKindOf(cs->SheetSystem)) {
         case SheetKind::Ngo:
@@ -21,13 +22,11 @@ extern "C" KV9_API int boCoSysGetLimits(const ZEL_COSYS *cs, ZEL_BOX *box) {
             break;
         }
         return FileSheetSysLimits(cs->SheetDef, box) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 extern "C" KV9_API int boCoSysGetSheetLimits(const ZEL_COSYS *cs, const char *sheetName, ZEL_BOX *box) {
-    try {
+    return Guard<int>(0, [&]() -> int {
         if (!cs || !sheetName || !box) return 0;
         switch (SheetKindOf(cs->SheetSystem)) {
         case SheetKind::Ngo:
@@ -40,14 +39,12 @@ extern "C" KV9_API int boCoSysGetSheetLimits(const ZEL_COSYS *cs, const char *sh
             break;
         }
         return FileSheetLimits(cs->SheetDef, sheetName, box) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 extern "C" KV9_API int boCoSysGetSheetName(const ZEL_COSYS *cs, double scale, double easting, double northing,
                                            char *sheetName, int size) {
-    try {
+    return Guard<int>(0, [&]() -> int {
         if (!sheetName || size <= 0) return 0;
         size_t n = static_cast<size_t>(size);
         if (!cs) {
@@ -65,7 +62,5 @@ extern "C" KV9_API int boCoSysGetSheetName(const ZEL_COSYS *cs, double scale, do
             break;
         }
         return FileSheetName(cs->SheetDef, easting, northing, sheetName, n) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }

@@ -9,6 +9,7 @@
 #include "catalogue/records.h"
 #include "platform/folders.h"
 #include "platform/format.h"
+#include "platform/guard.h"
 #include "platform/text.h"
 #include "platform/translate.h"
 #include "transform/plane.h"
@@ -146,7 +147,7 @@ KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double
                                    double *outY, double *outH, double *status) {
     double ox = x, oy = y, oh = h;
     bool ok = false;
-    try {
+    ok = Guard<bool>(false, [&]() -> bool {
         if (trans && trans->Plane) {
             UxTransform *ux = trans->Plane;
             if (trans->Kind == kKindPlane) {
@@ -171,9 +172,8 @@ KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double
         } else if (trans) {
             SetTransLastError("Trans: the transformation has no plane object");
         }
-    } catch (...) {
-        ok = false;
-    }
+        return ok;
+    });
     if (!ok) {
         ox = x;
         oy = y;
@@ -187,24 +187,21 @@ KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double
 
 KV9_API const char *sTransGetStatistics(ZEL_TRANS *trans) {
     if (!trans || !trans->Plane) return "";
-    try {
+    return Guard<const char *>("", [&]() -> const char * {
         const UxTransform *ux = trans->Plane;
         std::string text = FormatC("Total number of points successfully transformed: %d\nTotal number of points failed: %d",
                                    ux->PointsTotal - ux->PointsFailed, ux->PointsFailed);
         if (text.size() > 499) text.resize(499);
         return ScratchString(text.c_str());
-    } catch (...) {
-        return "";
-    }
+    });
 }
 
 KV9_API const char *sTransGetDocumentation(ZEL_TRANS *trans) {
     gDocumentation[0] = '\0';
     if (!trans) return gDocumentation;
-    try {
+    GuardVoid([&] {
         Document(trans);
-    } catch (...) {
-    }
+    });
     return gDocumentation;
 }
 

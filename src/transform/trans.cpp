@@ -11,6 +11,7 @@
 #include "catalogue/records.h"
 #include "platform/folders.h"
 #include "platform/format.h"
+#include "platform/guard.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/report.h"
@@ -560,17 +561,16 @@ void ReleaseEngines(ZEL_TRANS *t) {
 extern "C" {
 
 KV9_API void vTransSetPaths(const char *sysFolder, const char *dataFolder) {
-    try {
+    GuardVoid([&] {
         CopyBounded(gTransSysFolder, sysFolder, sizeof gTransSysFolder);
         CopyBounded(gTransDataFolder, dataFolder, sizeof gTransDataFolder);
         TransDropCache();
         boCoSysReadUserCoordSystem(nullptr, "DEFAULT");
-    } catch (...) {
-    }
+    });
 }
 
 KV9_API ZEL_TRANS *pTransCreate(void) {
-    try {
+    return Guard<ZEL_TRANS *>(nullptr, [&]() -> ZEL_TRANS * {
         ZEL_TRANS *t = new ZEL_TRANS{};
         t->Kind = kKindPlane;
         t->Plane = UxTransformCreate();
@@ -578,17 +578,14 @@ KV9_API ZEL_TRANS *pTransCreate(void) {
         t->CommonTo = new TransPointList();
         t->Residuals = new TransResidualList();
         return t;
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 KV9_API void vTransClose(ZEL_TRANS *trans) {
     if (!trans) return;
-    try {
+    GuardVoid([&] {
         ReleaseEngines(trans);
-    } catch (...) {
-    }
+    });
     UxTransformRelease(trans->Plane);
     delete trans->CommonFrom;
     delete trans->CommonTo;
@@ -598,44 +595,36 @@ KV9_API void vTransClose(ZEL_TRANS *trans) {
 
 KV9_API int boTransRead(ZEL_TRANS *trans) {
     if (!trans) return 0;
-    try {
+    return Guard<int>(0, [&]() -> int {
         IniFile *ini = OpenTransIniForRead();
         if (!ini) return 0;
         int ok = ReadTrans(trans, ini, false);
         IniClose(ini);
         return ok;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 KV9_API int boTransReadHeight(ZEL_TRANS *trans) {
     if (!trans) return 0;
-    try {
+    return Guard<int>(0, [&]() -> int {
         IniFile *ini = OpenTransIniForRead();
         if (!ini) return 0;
         int ok = ReadTrans(trans, ini, true);
         IniClose(ini);
         return ok;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 KV9_API int boTransSave(ZEL_TRANS *trans) {
-    try {
+    return Guard<int>(0, [&]() -> int {
         return SaveTrans(trans, false);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 KV9_API int boTransSaveHeight(ZEL_TRANS *trans) {
-    try {
+    return Guard<int>(0, [&]() -> int {
         return SaveTrans(trans, true);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 KV9_API const char *sTransGetId(ZEL_TRANS *trans) { return trans ? trans->Id : ""; }
@@ -645,10 +634,9 @@ KV9_API const char *sTransGetCoSysHorIdForHeightTrans(ZEL_TRANS *trans) { return
 
 KV9_API void vTransSetId(ZEL_TRANS *trans, const char *id) {
     if (!trans) return;
-    try {
+    GuardVoid([&] {
         SetId(trans, id);
-    } catch (...) {
-    }
+    });
 }
 
 KV9_API void vTransSetFromCoSysId(ZEL_TRANS *trans, const char *id) {
@@ -676,17 +664,13 @@ KV9_API int boTransIsHeightTransformation(ZEL_TRANS *trans) {
 } // extern "C"
 
 KV9_API int boTransExistsId(const char *id) {
-    try {
+    return Guard<int>(0, [&]() -> int {
         return TransExists(id, false);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 KV9_API int boTransExistsHeightId(const char *id) {
-    try {
+    return Guard<int>(0, [&]() -> int {
         return TransExists(id, true);
-    } catch (...) {
-        return 0;
-    }
+    });
 }

@@ -6,6 +6,7 @@
 
 #include "catalogue/api.h"
 #include "catalogue/records.h"
+#include "platform/guard.h"
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -191,40 +192,32 @@ extern "C" {
 
 KV9_API ZEL_TRANS *pTransReadDefaultFromTransform(const char *targetId, const char *sourceId) {
     if (!targetId) return nullptr;
-    try {
+    return Guard<ZEL_TRANS *>(nullptr, [&]() -> ZEL_TRANS * {
         return ReadDefault(targetId, sourceId, false);
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 KV9_API ZEL_TRANS *pTransReadDefaultFromEPSG(const char *targetId, int sourceEpsg) {
     if (!targetId) return nullptr;
-    try {
+    return Guard<ZEL_TRANS *>(nullptr, [&]() -> ZEL_TRANS * {
         const char *sourceId = IdOfEpsg(sourceEpsg);
         return sourceId ? ReadDefault(targetId, sourceId, false) : nullptr;
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 } // extern "C"
 
 KV9_API ZEL_TRANS *pTransReadDefaultFromHeightTransform(const ZEL_COSYS_VER *target, const char *sourceId) {
     if (!target) return nullptr;
-    try {
+    return Guard<ZEL_TRANS *>(nullptr, [&]() -> ZEL_TRANS * {
         return ReadDefault(target->Id, sourceId, true);
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 KV9_API ZEL_TRANS *pTransReadDefaultFromHeightEPSG(const ZEL_COSYS_VER *target, int sourceEpsg) {
     if (!target) return nullptr;
-    try {
+    return Guard<ZEL_TRANS *>(nullptr, [&]() -> ZEL_TRANS * {
         const char *sourceId = IdOfEpsg(sourceEpsg);
         return sourceId ? ReadDefault(target->Id, sourceId, true) : nullptr;
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
