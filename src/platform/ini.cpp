@@ -39,7 +39,7 @@ struct IniSection {
 struct IniData {
     std::vector<IniSection> sections; // [0] is the part before the first header
     std::unordered_map<std::string, uint32_t> sectionIndex;
-    bool crlf = false;
+    const char *eol = "\n"; // the file's own line end, taken from its first line
 };
 
 std::string Lower(std::string_view s) {
@@ -78,16 +78,18 @@ IniSection &AddSection(IniData &d, std::string_view name, std::string header) {
 std::shared_ptr<IniData> Parse(std::string_view text) {
     auto d = std::make_shared<IniData>();
     d->sections.emplace_back();
-    size_t first = text.find('\n');
-    d->crlf = first != std::string_view::npos && first > 0 && text[first - 1] == '\r';
+    // Lines end with LF, CR LF or CR alone (old Mac files), read alike.
+    size_t first = text.find_first_of("\r\n");
+    if (first != std::string_view::npos && text[first] == '\r')
+        d->eol = first + 1 < text.size() && text[first + 1] == '\n' ? "\r\n" : "\r";
     IniSection *cur = &d->sections[0];
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
+        size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
         std::string_view t = Trim(line);
         IniItem item;
         item.raw = std::string(line);
@@ -119,7 +121,7 @@ std::shared_ptr<IniData> Parse(std::string_view text) {
 }
 
 std::string Serialise(const IniData &d) {
-    const char *eol = d.crlf ? "\r\n" : "\n";
+    const char *eol = d.eol;
     std::string out;
     for (const IniSection &s : d.sections) {
         if (!s.header.empty()) out.append(s.header).append(eol);

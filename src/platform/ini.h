@@ -10,7 +10,8 @@
 //    never delivered (lookups, enumeration and replacement see the first one);
 //  - a later duplicate section header continues the first section of that name;
 //  - comments (';' or '#'), blank lines and unchanged entries are written back
-//    byte for byte; line ends follow the file's first line (CR LF or LF);
+//    byte for byte; lines may end with LF, CR LF or CR alone, and written
+//    lines end as the file's first line does;
 //  - a write replaces the file atomically (temporary file in the same folder,
 //    fsync, rename) while holding an advisory lock on the folder from open to
 //    close, so concurrent writers in other processes serialise and a crash

@@ -41,6 +41,24 @@ TEST(IniRead, SectionsEntriesCaseAndBlanks) {
     EXPECT_STREQ(IniFileName(ini), (dir / "a.ini").c_str());
 }
 
+// A file whose lines end with CR alone (as old Mac editors write) reads as
+// the same lines as with LF or CR LF, not as one long line.
+TEST(IniRead, LineEndsLfCrLfAndCrAlone) {
+    TempDir dir;
+    for (const std::string eol : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(eol));
+        IniDropCache();
+        WriteFile(dir / "e.ini", "; c" + eol + "[S]" + eol + "a=1" + eol + eol + "b = 2 " + eol + "[T]" + eol + "c=3");
+        IniFile *ini = IniOpen((dir / "e.ini").c_str(), kIniRead);
+        IniCloser c{ini};
+        EXPECT_EQ(Get(ini, "S", "a"), "1");
+        EXPECT_EQ(Get(ini, "S", "b"), "2");
+        EXPECT_EQ(Get(ini, "T", "c"), "3");
+        ASSERT_TRUE(IniSetSection(ini, "S"));
+        EXPECT_EQ(IniEntryCount(ini), 2u);
+    }
+}
+
 TEST(IniRead, BuffersAreNeverOverrun) {
     TempDir dir;
     std::string longValue(5000, 'v');
@@ -122,7 +140,8 @@ TEST(IniRead, DuplicatesDeliverTheFirstAndKeepTheRest) {
 
 TEST(IniWrite, UnchangedLinesStayByteForByte) {
     TempDir dir;
-    for (const std::string eol : {"\n", "\r\n"}) {
+    for (const std::string eol : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(eol));
         std::string text = "; header" + eol + "[S]" + eol + "keep =  spaced value " + eol + "; note" + eol +
                            "old=1" + eol + eol + "[U]" + eol + "u=1" + eol;
         WriteFile(dir / "w.ini", text);
