@@ -57,18 +57,23 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// Lookup key of a section or entry name: names match without regard to
+// ASCII case and to leading and trailing blanks (a name is stored trimmed, so
+// " X " must find the entry "X" it was saved as).
+std::string Key(std::string_view name) { return Lower(Trim(name)); }
+
 void Reindex(IniSection &sec) {
     sec.index.clear();
     sec.order.clear();
     for (uint32_t i = 0; i < sec.items.size(); ++i) {
         const IniItem &it = sec.items[i];
         if (!it.isEntry) continue;
-        if (sec.index.emplace(Lower(it.name), i).second) sec.order.push_back(i);
+        if (sec.index.emplace(Key(it.name), i).second) sec.order.push_back(i);
     }
 }
 
 IniSection &AddSection(IniData &d, std::string_view name, std::string header) {
-    d.sectionIndex.emplace(Lower(name), static_cast<uint32_t>(d.sections.size()));
+    d.sectionIndex.emplace(Key(name), static_cast<uint32_t>(d.sections.size()));
     IniSection &s = d.sections.emplace_back();
     s.name = std::string(name);
     s.header = std::move(header);
@@ -96,7 +101,7 @@ std::shared_ptr<IniData> Parse(std::string_view text) {
         if (!t.empty() && t.front() == '[') {
             size_t close = t.find(']');
             std::string_view name = Trim(t.substr(1, close == std::string_view::npos ? t.npos : close - 1));
-            auto found = d->sectionIndex.find(Lower(name));
+            auto found = d->sectionIndex.find(Key(name));
             if (found == d->sectionIndex.end()) {
                 cur = &AddSection(*d, name, std::string(line));
                 continue;
@@ -357,7 +362,7 @@ struct IniFile {
     const IniSection *Section(const char *name) const {
         if (!name) return nullptr;
         const IniData &d = Data();
-        auto it = d.sectionIndex.find(Lower(name));
+        auto it = d.sectionIndex.find(Key(name));
         return it == d.sectionIndex.end() ? nullptr : &d.sections[it->second];
     }
     const IniSection *Current() const {
@@ -369,7 +374,7 @@ namespace {
 
 const IniItem *FindEntry(const IniSection *sec, const char *entry) {
     if (!sec || !entry) return nullptr;
-    auto it = sec->index.find(Lower(entry));
+    auto it = sec->index.find(Key(entry));
     return it == sec->index.end() ? nullptr : &sec->items[it->second];
 }
 
@@ -466,14 +471,14 @@ bool IniGet(const char *path, const char *section, const char *entry, const char
 namespace {
 
 void ApplyPut(IniData &d, const std::string &sectionName, const std::string &entryName, const std::string &v) {
-    auto sit = d.sectionIndex.find(Lower(sectionName));
+    auto sit = d.sectionIndex.find(Key(sectionName));
     IniSection *sec;
     if (sit == d.sectionIndex.end()) {
         sec = &AddSection(d, sectionName, "[" + sectionName + "]");
     } else {
         sec = &d.sections[sit->second];
     }
-    auto eit = sec->index.find(Lower(entryName));
+    auto eit = sec->index.find(Key(entryName));
     if (eit != sec->index.end()) {
         IniItem &item = sec->items[eit->second];
         if (item.value == v) return;
@@ -495,12 +500,12 @@ void ApplyPut(IniData &d, const std::string &sectionName, const std::string &ent
 }
 
 bool ApplyDelete(IniData &d, const std::string &section, const std::string &entry) {
-    auto sit = d.sectionIndex.find(Lower(section));
+    auto sit = d.sectionIndex.find(Key(section));
     if (sit == d.sectionIndex.end()) return false;
     IniSection &sec = d.sections[sit->second];
-    std::string key = Lower(entry);
+    std::string key = Key(entry);
     if (sec.index.find(key) == sec.index.end()) return false;
-    std::erase_if(sec.items, [&](const IniItem &it) { return it.isEntry && Lower(it.name) == key; });
+    std::erase_if(sec.items, [&](const IniItem &it) { return it.isEntry && Key(it.name) == key; });
     Reindex(sec);
     return true;
 }
@@ -533,7 +538,7 @@ bool DeleteFrom(IniFile *ini, size_t sectionNo, const char *entry) {
 bool IniDeleteEntryIn(IniFile *ini, const char *section, const char *entry) {
     if (!ini || ini->mode == kIniRead || !section) return false;
     const IniData &d = ini->Data();
-    auto it = d.sectionIndex.find(Lower(section));
+    auto it = d.sectionIndex.find(Key(section));
     if (it == d.sectionIndex.end()) return false;
     return DeleteFrom(ini, it->second, entry);
 }
@@ -572,6 +577,8 @@ bool IniNextEntry(IniFile *ini, char *name, size_t nameSize, char *value, size_t
     return true;
 }
 
+bool IniSameName(const char *a, const char *b) { return a && b && Key(a) == Key(b); }
+
 size_t IniEntryCount(const IniFile *ini) {
     const IniSection *s = ini ? ini->Current() : nullptr;
     return s ? s->order.size() : 0;
@@ -580,7 +587,7 @@ size_t IniEntryCount(const IniFile *ini) {
 long IniEntryIndex(const IniFile *ini, const char *entry) {
     const IniSection *s = ini ? ini->Current() : nullptr;
     if (!s || !entry) return -1;
-    auto it = s->index.find(Lower(entry));
+    auto it = s->index.find(Key(entry));
     if (it == s->index.end()) return -1;
     for (size_t i = 0; i < s->order.size(); ++i)
         if (s->order[i] == it->second) return static_cast<long>(i);

@@ -3,7 +3,8 @@
 // Contract the catalogue code relies on:
 //  - every function accepts a null handle and then finds nothing, returns the
 //    default or does nothing (readers pass the handle of a failed open on);
-//  - section and entry names match without regard to ASCII case;
+//  - section and entry names match without regard to ASCII case and to
+//    leading and trailing blanks; names are stored trimmed;
 //  - values are delivered without leading and trailing blanks and tabs;
 //  - enumeration follows the file order, the same for every open of an
 //    unchanged file; a later duplicate of an entry name is kept in the file but
@@ -66,6 +67,10 @@ size_t IniEntryCount(const IniFile *ini);
 bool IniEntryAt(const IniFile *ini, size_t index, char *name, size_t nameSize, char *value, size_t valueSize);
 // Index of a named entry of the current section, or -1.
 long IniEntryIndex(const IniFile *ini, const char *entry);
+
+// True when two section or entry names name the same thing (without regard
+// to ASCII case and to leading and trailing blanks).
+bool IniSameName(const char *a, const char *b);
 
 // Forgets every cached parse (tests, and hosts that edit files behind our back
 // within one clock tick).

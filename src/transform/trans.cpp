@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fmt/format.h>
-#include <strings.h>
 
 #include "catalogue/codec.h"
 #include "catalogue/pairs.h"
@@ -492,9 +491,9 @@ int ClearOtherDefaults(IniFile *ini, const ZEL_TRANS *t, bool height) {
     if (!other) return 0;
     int ok = 1;
     for (int more = TransFirst(ini, other, height); more; more = TransNext(ini, other, height)) {
-        // The record's own entry, whose name may differ in case (entry names
-        // ignore case).
-        if (strcasecmp(other->Id, t->Id) == 0) continue;
+        // The record's own entry, whose name may differ in case and outer
+        // blanks (entry names ignore both).
+        if (IniSameName(other->Id, t->Id)) continue;
         if (other->Default && std::strcmp(other->FromCoSys, t->FromCoSys) == 0 &&
             std::strcmp(other->ToCoSys, t->ToCoSys) == 0) {
             other->Default = 0;

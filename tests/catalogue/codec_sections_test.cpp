@@ -574,6 +574,36 @@ std::string Stored(const char *text) {
     return s;
 }
 
+// An Id with leading or trailing blanks is stored under the trimmed name; the
+// record that saved it reads it back under the Id it holds.
+TEST_F(CatalogueTest, IdsWithOuterBlanksReadBackUnderTheSameId) {
+    for (const char *id : {" Padded", "Tail  ", "\tBoth "}) {
+        SCOPED_TRACE(testing::PrintToString(id));
+        ZEL_COSYS *cs = CoSysCreate();
+        vCoSysSetID(cs, "NTM10");
+        ASSERT_TRUE(CoSysRead(cs));
+        vCoSysSetID(cs, id);
+        CopyField(cs->Name, "horizontal copy");
+        CoSysSave(cs);
+        cs->Name[0] = '\0';
+        EXPECT_TRUE(CoSysRead(cs));
+        EXPECT_STREQ(cs->Name, "horizontal copy");
+        CoSysClose(cs);
+
+        ZEL_COSYS_VER *v = CoSysVerCreate();
+        vCoSysVerSetID(v, "NN1954");
+        ASSERT_TRUE(CoSysVerRead(v));
+        vCoSysVerSetID(v, id);
+        CopyField(v->Name, "vertical copy");
+        CoSysVerSave(v);
+        v->Name[0] = '\0';
+        EXPECT_TRUE(CoSysVerRead(v));
+        EXPECT_STREQ(v->Name, "vertical copy");
+        CoSysVerClose(v);
+    }
+    EXPECT_EQ(TakeMessages(), "");
+}
+
 } // namespace
 
 // Whatever the texts hold, a written horizontal or vertical system reads back

@@ -460,6 +460,24 @@ TEST(TransFile, ProcessesRacingTheFirstCopyLoseNoSave) {
     EXPECT_EQ(saved, kProcesses * kSaves);
 }
 
+// An Id with leading or trailing blanks is stored under the trimmed name; the
+// record that saved it reads it back under the Id it holds, and saving it as
+// the pair's default does not take its own entry for another one.
+TEST(TransFile, IdsWithOuterBlanksReadBackUnderTheSameId) {
+    TransFolders f("[Transformation]\n");
+    for (const char *id : {" Padded", "Tail  "}) {
+        SCOPED_TRACE(testing::PrintToString(id));
+        TransPtr t = HelmertRecord(id, "A", "B", {1, 1, 2, 0});
+        t->Default = 1;
+        ASSERT_EQ(boTransSave(t.get()), 1) << sTransGetLastError();
+        TransPtr back = NewTrans(id);
+        ASSERT_EQ(boTransRead(back.get()), 1) << sTransGetLastError();
+        EXPECT_EQ(back->Default, 1);
+        EXPECT_STREQ(back->FromCoSys, "A");
+    }
+    EXPECT_TRUE(f.ui.messages.empty());
+}
+
 TEST(TransFile, SaveFailures) {
     // No Sys file to copy from: the copy message is shown and nothing saved.
     {
