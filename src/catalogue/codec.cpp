@@ -27,15 +27,17 @@ IniFile *OpenCatalogueForWrite() { return OpenCatalogueFileForWrite(LibraryCatal
 
 namespace {
 
-// A formatted pair with its trailing zeros trimmed.
-std::string Trimmed(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Trimmed(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::string out = FormatV(format, args);
-    va_end(args);
-    TrimZeros(out);
-    return out;
+// " KEY:value" with the value as "%.<decimals>f" gives it, trailing zeros
+// trimmed, or the shortest text that reads back exactly where that format
+// would cut it.
+std::string NumberPair(const char *key, double value, int decimals) {
+    return FormatC(" %s:%s", key, ExactNumber(value, decimals, true, value).c_str());
+}
+
+// The same for an angle kept in radians and written in degrees ("%.9f").
+std::string DegreesPair(const char *key, double radians) {
+    return FormatC(" %s:%s", key,
+                   ExactNumber(radians * geodesy::kRadToDeg, 9, true, radians, geodesy::kDegToRad).c_str());
 }
 
 // Text for a quoted value: a double quote would end the value early, so it is
@@ -164,14 +166,14 @@ std::string CoordSystemValue(const ZEL_COSYS *cs) {
     std::string v = FormatC("%s:\"%s\"", "Name", Quotable(cs->Name).c_str());
     v += FormatC(" %s:%s", "Datum", Bare(cs->Datum.Id).c_str());
     v += FormatC(" %s:%s", "Projection", Bare(cs->Projection.Id).c_str());
-    v += Trimmed(" %s:%.9lf", "RefLongitude", cs->RefLongitude * geodesy::kRadToDeg);
-    v += Trimmed(" %s:%.9lf", "RefLatitude", cs->RefLatitude * geodesy::kRadToDeg);
-    v += Trimmed(" %s:%f", "ShiftE", cs->ShiftE);
-    v += Trimmed(" %s:%f", "ShiftN", cs->ShiftN);
-    v += Trimmed(" %s:%f", "Scale", cs->Scale);
+    v += DegreesPair("RefLongitude", cs->RefLongitude);
+    v += DegreesPair("RefLatitude", cs->RefLatitude);
+    v += NumberPair("ShiftE", cs->ShiftE, 6);
+    v += NumberPair("ShiftN", cs->ShiftN, 6);
+    v += NumberPair("Scale", cs->Scale, 6);
     v += FormatC(" %s:%s", "SheetSystem", Bare(cs->SheetSystem).c_str());
     v += FormatC(" %s:%d", "Standard", cs->Standard);
-    v += Trimmed(" %s:%f", "DefaultGeoideH", cs->DefaultGeoideH);
+    v += NumberPair("DefaultGeoideH", cs->DefaultGeoideH, 6);
     if (cs->Skt.DllName[0]) {
         v += FormatC(" %s:%s", "SktDllName", Bare(cs->Skt.DllName).c_str());
         v += FormatC(" %s:\"%s\"", "SktGeoideFilename", Quotable(cs->Skt.GeoideFilename).c_str());
@@ -186,8 +188,8 @@ std::string DatumValue(const ZEL_DATUM *d) {
     if (!d || !d->Id[0]) return "";
     std::string v = FormatC("%s:\"%s\" ", "Name", Quotable(d->Name).c_str());
     v += FormatC(" %s:%d", "EPSG", d->EPSG);
-    v += Trimmed(" %s:%.9lf", "AMajor", d->AMajor);
-    v += Trimmed(" %s:%.9lf", "ACompr", d->ACompr);
+    v += NumberPair("AMajor", d->AMajor, 9);
+    v += NumberPair("ACompr", d->ACompr, 9);
     v += FormatC(" %s:%d", "Standard", d->Standard);
     return v;
 }
@@ -208,7 +210,7 @@ std::string ProjectionValue(const ZEL_PROJECTION *p) {
 std::string GeoidemodelValue(const ZEL_GEOIDE *g) {
     if (!g || !g->Id[0]) return "";
     std::string v = FormatC("%s:\"%s\" ", "Name", Quotable(g->Name).c_str());
-    v += FormatC("%s:%.3lf ", "DefaultGeoideH", g->DefaultGeoideH);
+    v += FormatC("%s:%s ", "DefaultGeoideH", ExactNumber(g->DefaultGeoideH, 3, false, g->DefaultGeoideH).c_str());
     v += FormatC("%s:%d ", "GeoideCalcType", g->GeoideCalcType);
     v += FormatC("%s:\"%s\" ", "DllFileName", Quotable(g->Skt.DllName).c_str());
     v += FormatC("%s:\"%s\"", "GeoideFilename", Quotable(g->Skt.GeoideFilename).c_str());

@@ -1,8 +1,12 @@
 #include "platform/format.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <locale.h>
+
+#include "platform/ini.h"
 
 namespace {
 
@@ -65,4 +69,37 @@ void TrimZeros(std::string &text) {
     if (text.find('.') == std::string::npos) return;
     while (!text.empty() && text.back() == '0') text.pop_back();
     if (!text.empty() && text.back() == '.') text.pop_back();
+}
+
+namespace {
+
+// Shortest text that reads back to d: fixed notation while it stays short,
+// else the shortest form with an exponent.
+std::string Shortest(double d) {
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    if (r.ec == std::errc() && r.ptr - buf <= 40) return std::string(buf, r.ptr);
+    r = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, r.ptr);
+}
+
+} // namespace
+
+std::string ExactNumber(double shown, int decimals, bool trim, double stored, double readScale) {
+    std::string text = FormatC("%.*f", decimals, shown);
+    if (trim) TrimZeros(text);
+    auto readsBack = [&](const std::string &t) { return IniParseDouble(t.c_str()) * readScale == stored; };
+    if (!std::isfinite(stored) || readsBack(text)) return text;
+    // A scaled value may need a neighbour of shown to come back exactly.
+    std::string best;
+    double up = shown, down = shown;
+    for (int step = 0; step < 8; ++step) {
+        for (double d : {up, down}) {
+            std::string t = Shortest(d);
+            if (readsBack(t) && (best.empty() || t.size() < best.size())) best = t;
+        }
+        up = std::nextafter(up, HUGE_VAL);
+        down = std::nextafter(down, -HUGE_VAL);
+    }
+    return best.empty() ? Shortest(shown) : best;
 }

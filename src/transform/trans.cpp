@@ -212,10 +212,10 @@ void AppendCalcDate(std::string &out, const char *date) {
 void AppendInt(std::string &out, const char *key, int value) { fmt::format_to(std::back_inserter(out), " {}:{}", key, value); }
 
 // " KEY:value" with the value formatted with the given number of decimals
-// (as printf's %.Nf) and trailing zeros trimmed.
+// (as printf's %.Nf) and trailing zeros trimmed, or the shortest text that
+// reads back exactly where those decimals would cut it.
 void AppendNumber(std::string &out, const char *key, double value, int decimals) {
-    std::string number = fmt::format("{:.{}f}", value, decimals);
-    TrimZeros(number);
+    std::string number = ExactNumber(value, decimals, true, value);
     out += ' ';
     out += key;
     out += ':';

@@ -240,7 +240,7 @@ TEST_F(CatalogueTest, WrittenEntriesParseBackWhateverTheirContent) {
     cs.ShiftE = DBL_MAX; // the longest number %f can give
     cs.ShiftN = -DBL_MAX;
     cs.Scale = 0.9996;
-    cs.DefaultGeoideH = 1e-7; // below %f's resolution: 0
+    cs.DefaultGeoideH = 1e-7; // below %f's resolution: written so that it survives
     cs.EPSG = -5;
     cs.Standard = 1;
     {
@@ -274,7 +274,7 @@ TEST_F(CatalogueTest, WrittenEntriesParseBackWhateverTheirContent) {
     EXPECT_EQ(back->ShiftE, DBL_MAX);
     EXPECT_EQ(back->ShiftN, -DBL_MAX);
     EXPECT_EQ(back->Scale, 0.9996);
-    EXPECT_EQ(back->DefaultGeoideH, 0.0);
+    EXPECT_EQ(back->DefaultGeoideH, 1e-7);
     EXPECT_EQ(back->EPSG, -5);
     EXPECT_EQ(back->Standard, 1);
     // the search reads the same value with the lenient tokenizer
@@ -306,7 +306,7 @@ TEST_F(CatalogueTest, SubEntitiesRoundTripThroughTheirSections) {
     ZEL_GEOIDE g{};
     CopyField(g.Id, "G");
     CopyField(g.Name, "Geoid");
-    g.DefaultGeoideH = 12.3456; // three decimals survive
+    g.DefaultGeoideH = 12.3456; // more decimals than %.3lf holds: all survive
     g.GeoideCalcType = 1;
     CopyField(g.Skt.DllName, "Skt X.dll");
     CopyField(g.Skt.GeoideFilename, std::string(300, 'f').c_str());
@@ -343,7 +343,7 @@ TEST_F(CatalogueTest, SubEntitiesRoundTripThroughTheirSections) {
     CopyField(g2.Id, "G");
     ASSERT_TRUE(ReadGeoidemodel(&g2, ini));
     EXPECT_STREQ(g2.Name, "Geoid");
-    EXPECT_DOUBLE_EQ(g2.DefaultGeoideH, 12.346);
+    EXPECT_EQ(g2.DefaultGeoideH, 12.3456);
     EXPECT_EQ(g2.GeoideCalcType, 1);
     EXPECT_STREQ(g2.Skt.DllName, "Skt X.dll");
     EXPECT_EQ(std::strlen(g2.Skt.GeoideFilename), 300u);
@@ -602,6 +602,73 @@ TEST_F(CatalogueTest, IdsWithOuterBlanksReadBackUnderTheSameId) {
         CoSysVerClose(v);
     }
     EXPECT_EQ(TakeMessages(), "");
+}
+
+// Every number key of the catalogue reads back to the same double, also
+// where its printf format has fewer digits than the value needs (a scale of
+// 1.0000004 under "%f", an angle under "%.9f" degrees), while values the
+// format holds keep the text it gives.
+TEST_F(CatalogueTest, NumbersReadBackExactlyWhereTheirFormatWouldCutThem) {
+    const double plain[] = {1.0000004, 0.1 + 0.2, 1.0 / 3.0, 123456.78901234567, 1e-7, -2.5e-10, 6377492.0176, 40.0};
+    const double degrees[] = {10.722916666666667, 1.0 / 3.0, -1.2345e-7, 58.0, 24.833333333333332};
+    for (size_t i = 0; i < std::size(plain); ++i) {
+        const double v = plain[i];
+        const double angle = degrees[i % std::size(degrees)] * 0.017453292519943295; // as the reader makes it
+        SCOPED_TRACE(testing::Message() << v << " " << angle);
+        ZEL_COSYS cs;
+        std::memset(&cs, 0, sizeof cs);
+        ResetCoSys(&cs);
+        CopyField(cs.Id, "N");
+        CopyField(cs.Datum.Id, "D");
+        cs.ShiftE = cs.ShiftN = cs.Scale = cs.DefaultGeoideH = v;
+        cs.RefLongitude = cs.RefLatitude = angle;
+        ZEL_DATUM d{};
+        CopyField(d.Id, "D");
+        d.AMajor = d.ACompr = v;
+        ZEL_GEOIDE g{};
+        CopyField(g.Id, "G");
+        g.DefaultGeoideH = v;
+        IniFile *ini = OpenCatalogueForWrite();
+        ASSERT_TRUE(WriteCoordSystem(&cs, ini) && WriteDatum(&d, ini) && WriteGeoidemodel(&g, ini));
+        ASSERT_TRUE(IniClose(ini));
+
+        ini = OpenCatalogueForRead();
+        ZEL_COSYS back;
+        std::memset(&back, 0, sizeof back);
+        ResetCoSys(&back);
+        CopyField(back.Id, "N");
+        ZEL_DATUM dBack{};
+        CopyField(dBack.Id, "D");
+        ZEL_GEOIDE gBack{};
+        CopyField(gBack.Id, "G");
+        ASSERT_TRUE(ReadCoordSystem(&back, ini) && ReadDatum(&dBack, ini, 1) && ReadGeoidemodel(&gBack, ini));
+        IniClose(ini);
+        for (double got : {back.ShiftE, back.ShiftN, back.Scale, back.DefaultGeoideH, dBack.AMajor, dBack.ACompr,
+                           gBack.DefaultGeoideH})
+            EXPECT_EQ(got, v);
+        EXPECT_EQ(back.RefLongitude, angle);
+        EXPECT_EQ(back.RefLatitude, angle);
+        ReleaseCoSysObjects(&back);
+    }
+    // Values the format holds keep their text.
+    ZEL_COSYS cs;
+    std::memset(&cs, 0, sizeof cs);
+    ResetCoSys(&cs);
+    cs.Scale = 0.9996;
+    cs.ShiftE = 500000;
+    cs.RefLongitude = 9 * 0.017453292519943295;
+    const std::string text = CoordSystemValue(&cs);
+    EXPECT_NE(text.find(" RefLongitude:9 "), std::string::npos) << text;
+    EXPECT_NE(text.find(" ShiftE:500000 "), std::string::npos) << text;
+    EXPECT_NE(text.find(" Scale:0.9996 "), std::string::npos) << text;
+    cs.Scale = 1.0000004;
+    EXPECT_NE(CoordSystemValue(&cs).find(" Scale:1.0000004 "), std::string::npos);
+    ZEL_GEOIDE g{};
+    CopyField(g.Id, "G");
+    g.DefaultGeoideH = 40.0;
+    EXPECT_NE(GeoidemodelValue(&g).find("DefaultGeoideH:40.000 "), std::string::npos);
+    g.DefaultGeoideH = 40.0625;
+    EXPECT_NE(GeoidemodelValue(&g).find("DefaultGeoideH:40.0625 "), std::string::npos);
 }
 
 } // namespace

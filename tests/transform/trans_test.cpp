@@ -88,23 +88,24 @@ TEST(TransCodec, TypeKeysAreWrittenInOrder) {
              r.PX = 1.5;
              r.SX = 2.25;
              r.PY = -3;
-             r.SY = 4.0004;
+             r.SY = 4.0004; // more decimals than the key has: written so that it reads back
              for (int k = 0; k < 8; ++k) {
                  r.A[k] = 10 + k;
                  r.B[k] = 20 + k + 0.125;
              }
              UxSetRecursive(t->Plane, r);
          },
-         "Type:1 %s PX:1.5 PY:-3 SX:2.25 SY:4 A0:10 A1:11 A2:12 A3:13 A4:14 A5:15 A6:16 A7:17 B0:20.125 B1:21.125 "
+         "Type:1 %s PX:1.5 PY:-3 SX:2.25 SY:4.0004 A0:10 A1:11 A2:12 A3:13 A4:14 A5:15 A6:16 A7:17 B0:20.125 B1:21.125 "
          "B2:22.125 B3:23.125 B4:24.125 B5:25.125 B6:26.125 B7:27.125"},
         {"affine",
          [](ZEL_TRANS *t) {
              UxSetAffine(t->Plane, {1.23456, 0.12345678901234, 2, -4.5, 0, 1});
              CopyField(t->CalcDate, "2024-05-01");
          },
-         "Type:3 %s CalcDate:2024-05-01 A0:1.2346 A1:0.1234567890123 A2:2 B0:-4.5 B1:0 B2:1"},
+         // values with more decimals than their key has are written so that they read back
+         "Type:3 %s CalcDate:2024-05-01 A0:1.23456 A1:0.12345678901234 A2:2 B0:-4.5 B1:0 B2:1"},
         {"seven", [](ZEL_TRANS *t) { UxSetSeven(t->Plane, {1.00005, -2, 3.5, 0.25, -0.00000000000004, 1e-13, 1}); },
-         "Type:7 %s T1:1.0001 T2:-2 T3:3.5 R1:0.25 R2:-0 R3:0.0000000000001 D:1"},
+         "Type:7 %s T1:1.00005 T2:-2 T3:3.5 R1:0.25 R2:-0.00000000000004 R3:0.0000000000001 D:1"},
         {"skt",
          [](ZEL_TRANS *t) {
              t->Kind = kKindSkt;
@@ -474,6 +475,27 @@ TEST(TransFile, IdsWithOuterBlanksReadBackUnderTheSameId) {
         ASSERT_EQ(boTransRead(back.get()), 1) << sTransGetLastError();
         EXPECT_EQ(back->Default, 1);
         EXPECT_STREQ(back->FromCoSys, "A");
+    }
+    EXPECT_TRUE(f.ui.messages.empty());
+}
+
+// Parameters read back to the same double also where their key's decimals
+// would cut them (a scale part of 0.4 ppm, a third).
+TEST(TransFile, ParametersReadBackExactly) {
+    TransFolders f("[Transformation]\n");
+    const HelmertParams awkward[] = {{100.5, 1.0000004, -20.0, 0.0},
+                                     {1.0 / 3.0, 0.1 + 0.2, 123456.78901234567, -2.5e-10}};
+    for (const HelmertParams &p : awkward) {
+        TransPtr t = HelmertRecord("H", "A", "B", p);
+        ASSERT_EQ(boTransSave(t.get()), 1) << sTransGetLastError();
+        TransPtr back = NewTrans("H");
+        ASSERT_EQ(boTransRead(back.get()), 1) << sTransGetLastError();
+        const HelmertParams *q = UxGetHelmert(back->Plane);
+        ASSERT_TRUE(q);
+        EXPECT_EQ(q->A0, p.A0);
+        EXPECT_EQ(q->A1, p.A1);
+        EXPECT_EQ(q->B0, p.B0);
+        EXPECT_EQ(q->B1, p.B1);
     }
     EXPECT_TRUE(f.ui.messages.empty());
 }
