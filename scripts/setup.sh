@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs what kv9cosys needs (Debian packages, only those missing), links
 # PROJ's data as data/ProjData, builds, and then either runs the main job
-# (`run`: cosys on the delivered catalogue) or the whole test suite (`test`).
+# (`run`: cosys on the delivered catalogue), the whole test suite (`test`: the
+# plain build, again under AddressSanitizer + UndefinedBehaviorSanitizer +
+# LeakSanitizer in build-asan/, then every fuzz target for KV9_FUZZ_SECONDS
+# (default 20) from its corpus in build-fuzz/), or only the fuzz targets
+# (`fuzz`, for longer sessions: KV9_FUZZ_SECONDS=3600 bash scripts/setup.sh fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-run}
 
 packages=(cmake g++ make pkg-config ccache libproj-dev proj-data proj-bin libfmt-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev locales)
+          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev locales clang)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -27,18 +31,60 @@ if [ ! -e data/ProjData ]; then ln -s "$projdata" data/ProjData; fi
 build=${KV9_BUILD_DIR:-build}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" ${KV9_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j"$(nproc)"
+jobs=$(nproc)
+configure() { # folder, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" ${KV9_CMAKE_ARGS:-} >/dev/null
+}
+
+# Leaks and undefined behaviour fail the run; the reports name the faulting line.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+sanitized_suite() {
+  configure build-asan -DKV9_SANITIZE=ON -DKV9_BUILD_BENCH=OFF
+  cmake --build build-asan -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+}
+
+fuzz_all() {
+  local seconds=${KV9_FUZZ_SECONDS:-20}
+  configure build-fuzz -DKV9_FUZZ=ON -DKV9_BUILD_BENCH=OFF -DBUILD_TESTING=OFF \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+  cmake --build build-fuzz --target fuzz_targets -j"$jobs"
+  local corpus target name work
+  for corpus in fuzz/corpus/*/; do
+    name=$(basename "$corpus")
+    target=build-fuzz/fuzz/fuzz_$name
+    work=build-fuzz/corpus/$name  # new inputs land here, the committed seeds stay as they are
+    mkdir -p "$work"
+    echo "fuzz_$name: ${seconds} s"
+    local rc=0
+    "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix=build-fuzz/ "$work" "$corpus" >build-fuzz/$name.log 2>&1 || rc=$?
+    grep -E '^stat::number_of_executed_units|^SUMMARY|^==[0-9]+==ERROR' build-fuzz/$name.log || true
+    [ $rc -eq 0 ] || { tail -n 60 build-fuzz/$name.log >&2; echo "fuzz_$name found a fault (input in build-fuzz/)" >&2; exit 1; }
+  done
+}
 
 case "$what" in
   run)
+    configure "$build"
+    cmake --build "$build" -j"$jobs"
     "$build/tools/cosys/cosys" list
     ;;
   test)
-    ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+    configure "$build"
+    cmake --build "$build" -j"$jobs"
+    ctest --test-dir "$build" --output-on-failure -j"$jobs"
+    sanitized_suite
+    fuzz_all
+    ;;
+  fuzz)
+    fuzz_all
     ;;
   *)
-    echo "usage: scripts/setup.sh run|test" >&2
+    echo "usage: scripts/setup.sh run|test|fuzz" >&2
     exit 2
     ;;
 esac
