@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as cosys.ini. Every entry of every
 // section goes through its section reader; a record that reads is written
-// to a fresh file and read back, and must give the same entry value.
+// over its entry in a copy of the input and read back, and must give the same
+// entry value.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,9 @@
 #include "fuzz_support.h"
 
 namespace {
+
+const uint8_t *gData; // the input, copied for every write-back
+size_t gSize;
 
 std::vector<std::string> Ids(IniFile *ini, const char *section) {
     std::vector<std::string> ids;
@@ -24,7 +28,7 @@ void SetId(char (&field)[21], const std::string &id) {
     std::snprintf(field, sizeof field, "%s", id.c_str());
 }
 
-// read from the input, write to a fresh file, read back: the values agree
+// read from the input, write into a copy of it, read back: the values agree
 template <typename Record, typename Read, typename Write, typename Value>
 void RoundTrip(IniFile *in, const char *section, Record *(*create)(), void (*release)(Record *), Read read,
                Write write, Value value) {
@@ -33,7 +37,7 @@ void RoundTrip(IniFile *in, const char *section, Record *(*create)(), void (*rel
         SetId(a->Id, id);
         if (read(a, in)) {
             std::string first = value(a);
-            IniFile *out = IniOpen(fuzz::EmptyFile("out.ini").c_str(), kIniUpdate);
+            IniFile *out = IniOpen(fuzz::WriteInput("out.ini", gData, gSize).c_str(), kIniUpdate);
             if (out && !first.empty() && write(a, out)) {
                 SetId(b->Id, a->Id);
                 if (!read(b, out)) fuzz::PropertyBroken(section, first, "(not read back)");
@@ -55,6 +59,8 @@ template <typename Record> void FreePlain(Record *r) { std::free(r); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::Quiet();
+    gData = data;
+    gSize = size;
     IniFile *in = IniOpen(fuzz::WriteInput("cosys.ini", data, size).c_str(), kIniRead);
     if (!in) return 0;
     RoundTrip<ZEL_COSYS>(in, "CoordSystem", CoSysCreate, CoSysClose, ReadCoordSystem, WriteCoordSystem,

@@ -32,9 +32,6 @@ inline std::string WriteInput(const char *tag, const uint8_t *data, size_t size)
     return path;
 }
 
-// An empty file for a write-back, truncated on every call.
-inline std::string EmptyFile(const char *tag) { return WriteInput(tag, nullptr, 0); }
-
 [[noreturn]] inline void PropertyBroken(const char *what, const std::string &a, const std::string &b) {
     std::fprintf(stderr, "property broken: %s\n  first:  %s\n  second: %s\n", what, a.c_str(), b.c_str());
     std::abort();

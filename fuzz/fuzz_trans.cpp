@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary bytes as trans.ini. Every entry of both
-// sections goes through the reader; an entry that reads is written to a
-// fresh file and read back, and must give the same entry value.
+// sections goes through the reader; an entry that reads is written over
+// itself in a copy of the input and read back, and must give the same value.
 #include <cstdint>
 #include <string>
 
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             vTransSetId(a, name);
             if (ReadTrans(a, in, height) == 1) {
                 std::string first = TransValue(a, height);
-                IniFile *out = IniOpen(fuzz::EmptyFile("out.ini").c_str(), kIniUpdate);
+                IniFile *out = IniOpen(fuzz::WriteInput("out.ini", data, size).c_str(), kIniUpdate);
                 if (out && WriteTrans(a, out, height) == 1) {
                     vTransSetId(b, a->Id);
                     if (ReadTrans(b, out, height) != 1) fuzz::PropertyBroken(section, first, "(not read back)");

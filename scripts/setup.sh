@@ -52,16 +52,18 @@ fuzz_all() {
   configure build-fuzz -DKV9_FUZZ=ON -DKV9_BUILD_BENCH=OFF -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
   cmake --build build-fuzz --target fuzz_targets -j"$jobs"
-  local corpus target name work
-  for corpus in fuzz/corpus/*/; do
-    name=$(basename "$corpus")
-    target=build-fuzz/fuzz/fuzz_$name
+  local target name work seeds
+  for target in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=${target##*/fuzz_}
     work=build-fuzz/corpus/$name  # new inputs land here, the committed seeds stay as they are
     mkdir -p "$work"
+    seeds=()
+    [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
     echo "fuzz_$name: ${seconds} s"
     local rc=0
     "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix=build-fuzz/ "$work" "$corpus" >build-fuzz/$name.log 2>&1 || rc=$?
+      -artifact_prefix=build-fuzz/ "$work" "${seeds[@]}" >build-fuzz/$name.log 2>&1 || rc=$?
     grep -E '^stat::number_of_executed_units|^SUMMARY|^==[0-9]+==ERROR' build-fuzz/$name.log || true
     [ $rc -eq 0 ] || { tail -n 60 build-fuzz/$name.log >&2; echo "fuzz_$name found a fault (input in build-fuzz/)" >&2; exit 1; }
   done
