@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kKeys = 8;
+constexpr long kMaxOps = 5000; // operations one writer may reach before its kill
 
 // Operation k of the writers' fixed sequence: key k % 8; every third round
 // deletes the key, the others save it with generation k.
@@ -155,7 +156,7 @@ TEST_F(CrashConsistency, KilledWriterLeavesOldOrNewEntries) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            for (long k = done; k < done + 100000; ++k)
+            for (long k = done; k < done + kMaxOps; ++k)
                 if (!ApplyCosys(k) || !ApplyTrans(k)) _exit(3);
             _exit(0);
         }
@@ -173,7 +174,7 @@ TEST_F(CrashConsistency, KilledWriterLeavesOldOrNewEntries) {
         ASSERT_TRUE(Section(firstTrans ? sys_ + "/trans.ini" : data_ + "/trans.ini", "Transformation", &trans))
             << kill;
         // each op k is saved to cosys.ini before trans.ini
-        long limit = done + 100000;
+        long limit = done + kMaxOps;
         long nc = MatchingPrefix(cosys, done, limit, [&](long n) { return ExpectedCosys(n); });
         ASSERT_GE(nc, 0) << "cosys.ini holds no state of the sequence after kill " << kill;
         long nt = MatchingPrefix(trans, done, nc, [&](long n) { return ExpectedTrans(n); });
