@@ -2,10 +2,11 @@
 # Installs what kv9cosys needs (Debian packages, only those missing), links
 # PROJ's data as data/ProjData, builds, and then either runs the main job
 # (`run`: cosys on the delivered catalogue), the whole test suite (`test`: the
-# plain build, again under AddressSanitizer + UndefinedBehaviorSanitizer +
-# LeakSanitizer in build-asan/, then every fuzz target for KV9_FUZZ_SECONDS
-# (default 20) from its corpus in build-fuzz/), or only the fuzz targets
-# (`fuzz`, for longer sessions: KV9_FUZZ_SECONDS=3600 bash scripts/setup.sh fuzz).
+# plain build, then every fuzz target for KV9_FUZZ_SECONDS (default 20) from
+# its corpus in build-fuzz/), the suite under AddressSanitizer +
+# UndefinedBehaviorSanitizer + LeakSanitizer in build-asan/ (`asan`), or only
+# the fuzz targets (`fuzz`, for longer sessions:
+# KV9_FUZZ_SECONDS=3600 bash scripts/setup.sh fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-run}
@@ -79,14 +80,16 @@ case "$what" in
     configure "$build"
     cmake --build "$build" -j"$jobs"
     ctest --test-dir "$build" --output-on-failure -j"$jobs"
-    sanitized_suite
     fuzz_all
+    ;;
+  asan)
+    sanitized_suite
     ;;
   fuzz)
     fuzz_all
     ;;
   *)
-    echo "usage: scripts/setup.sh run|test|fuzz" >&2
+    echo "usage: scripts/setup.sh run|test|asan|fuzz" >&2
     exit 2
     ;;
 esac

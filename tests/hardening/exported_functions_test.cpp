@@ -1,7 +1,7 @@
 // Every exported function that takes a buffer and its size, with sizes 0
 // and 1 and null pointers, and every exported function given a null record:
-// no crash, no write past the buffer, and the failure value where the
-// function has one.
+// no crash, no write past the buffer, a null buffer answered like a full one,
+// and the failure value where the function has one.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -54,6 +54,7 @@ struct Fixture {
 struct BufferRow {
     const char *name;
     long (*call)(Fixture &f, char *buf, char *second, int size);
+    bool nullFails = false; // documented: fails for a null buffer; else answers as with a full one
 };
 
 TEST(ExportedFunctions, BuffersOfSizeZeroAndOneAndNullPointers) {
@@ -68,8 +69,8 @@ TEST(ExportedFunctions, BuffersOfSizeZeroAndOneAndNullPointers) {
         {"boCoSysVerFindIdByEPSGId", [](Fixture &, char *buf, char *, int size) { return static_cast<long>(boCoSysVerFindIdByEPSGId("5941", buf, size)); }},
         {"boCoSysVerFindIdByNationalId", [](Fixture &, char *buf, char *, int size) { return static_cast<long>(boCoSysVerFindIdByNationalId("X", buf, size)); }},
         {"vCoSysVerGetGeoideModelInfo", [](Fixture &f, char *buf, char *, int size) { return static_cast<long>((vCoSysVerGetGeoideModelInfo(f.ver, buf, size), 0)); }},
-        {"boCoSysGetEsriWKTFromEPSG", [](Fixture &, char *buf, char *, int size) { return static_cast<long>(boCoSysGetEsriWKTFromEPSG(4326, buf, size)); }},
-        {"boCoSysGetEsriWKT", [](Fixture &f, char *buf, char *, int size) { return static_cast<long>(boCoSysGetEsriWKT(f.cs, buf, size)); }},
+        {"boCoSysGetEsriWKTFromEPSG", [](Fixture &, char *buf, char *, int size) { return static_cast<long>(boCoSysGetEsriWKTFromEPSG(4326, buf, size)); }, true},
+        {"boCoSysGetEsriWKT", [](Fixture &f, char *buf, char *, int size) { return static_cast<long>(boCoSysGetEsriWKT(f.cs, buf, size)); }, true},
         {"boCoSysGetSheetName", [](Fixture &f, char *buf, char *, int size) { return static_cast<long>(boCoSysGetSheetName(f.cs, 0.0002, 100000, 200000, buf, size)); }},
     };
     for (const BufferRow &row : rows) {
@@ -88,7 +89,11 @@ TEST(ExportedFunctions, BuffersOfSizeZeroAndOneAndNullPointers) {
             bool terminated = std::memchr(a, '\0', static_cast<size_t>(size)) != nullptr;
             EXPECT_TRUE(untouched || terminated) << "size " << size << ": an unterminated text";
         }
-        for (int size : {0, 1, 64}) EXPECT_EQ(row.call(f, nullptr, nullptr, size), 0) << "null buffers, size " << size;
+        for (int size : {0, 1, 64}) {
+            char a[256], b[256];
+            long full = row.call(f, a, b, static_cast<int>(sizeof a));
+            EXPECT_EQ(row.call(f, nullptr, nullptr, size), row.nullFails ? 0 : full) << "null buffers, size " << size;
+        }
     }
 }
 
