@@ -517,6 +517,22 @@ KV9_API double dCorrectionVerDirForMapProj(ZEL_COSYS *cs, float refraction, cons
 /* Geoid models and heights                                                 */
 /* ------------------------------------------------------------------------ */
 
+/* Earth-centred (geocentric) X, Y, Z of a grid point of a EUREF89 UTM
+ * system ("EUR89 31" .. "EUR89 37") and back, computed by the SKT library of
+ * the system's SKT reference (cs->Skt, or the geoid model's for the Geoide
+ * variants, which name the system by its Id). Grid points are x easting,
+ * y northing, z ellipsoidal height; geocentric points x = X, y = Y, z = Z,
+ * metres. 1 on success; 0 for null arguments, a system that does not qualify
+ * or a library that cannot be had (silently), or after a library error (shown
+ * through the SKT error report, at most four messages after a record's first
+ * use). The output is not to be used after a 0. */
+KV9_API int boCoSysToEarthCentric(ZEL_COSYS *cs, const char *pointId, const ZEL_XYZ *grid, ZEL_XYZ *xyz);
+KV9_API int boCoSysFromEarthCentric(ZEL_COSYS *cs, const char *pointId, const ZEL_XYZ *xyz, ZEL_XYZ *grid);
+KV9_API int boCoSysGeoideToEarthCentric(const char *id, ZEL_GEOIDE *model, const char *pointId, const ZEL_XYZ *grid,
+                                        ZEL_XYZ *xyz);
+KV9_API int boCoSysGeoideFromEarthCentric(const char *id, ZEL_GEOIDE *model, const char *pointId, const ZEL_XYZ *xyz,
+                                          ZEL_XYZ *grid);
+
 /* Geoid height N (metres) at a grid point of the horizontal system cs; the
  * point is converted to latitude and longitude on cs's own ellipsoid (no
  * datum change). pointId is used only in failure reports. 1 and *n, or 0 with
@@ -536,7 +552,8 @@ KV9_API int boCoSysVerGeoideCalculateHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, c
  * milliseconds). */
 KV9_API int boCoSysGeoideCalculateHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, const char *pointId, double easting,
                                          double northing, double *n);
-/* Through the SKT library of cs->Skt. */
+/* Through the SKT library of cs->Skt (its geoid file); a library error is
+ * logged (log file), not shown. */
 KV9_API int boCoSysCalcGeoideH(ZEL_COSYS *cs, const char *pointId, double easting, double northing, double *n);
 /* 1 and ver->Geoide.DefaultGeoideH when the method is 2; else 0, *height untouched. */
 KV9_API int boCoSysVerGetDefaultGeoideHeight(ZEL_COSYS_VER *ver, double *height);

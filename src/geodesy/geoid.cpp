@@ -18,10 +18,10 @@
 #include "platform/text.h"
 #include "platform/translate.h"
 #include "projlink/proj_context.h"
+#include "transform/skt.h"
 
 namespace {
 
-SktGeoidFunction gSktGeoid = nullptr;
 
 // Geoid models and PROJ count longitudes from Greenwich (a Krovak system's
 // own longitude is counted from Ferro).
@@ -32,8 +32,7 @@ void LatitudeLongitude(ZEL_COSYS *cs, double e, double n, double *lat, double *l
 int SktGeoidHeight(ZEL_SKTREF *skt, ZEL_COSYS *cs, const char *pointId, double e, double n, double *out) {
     double lat, lon;
     LatitudeLongitude(cs, e, n, &lat, &lon);
-    if (!gSktGeoid) return 0;
-    return gSktGeoid(skt, pointId ? pointId : "", e, n, lat, lon, out);
+    return SktRefGeoidHeight(skt, pointId ? pointId : "", e, n, lat, lon, out);
 }
 
 bool HasFolderPart(const char *path) { return std::strpbrk(path, "/\\:") != nullptr; }
@@ -131,8 +130,6 @@ int ProjGeoidHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, double e, double n, doubl
 }
 
 } // namespace
-
-void SetSktGeoidFunction(SktGeoidFunction fn) { gSktGeoid = fn; }
 
 extern "C" KV9_API int boCoSysGeoideCalculateHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, const char *pointId,
                                                     double easting, double northing, double *n) {

@@ -117,7 +117,7 @@ void Document(ZEL_TRANS *t) {
 // caller's output (may be null), written only where the type defines it: by
 // PROJ once its set-up has succeeded, by the SKT point routine as each SKT
 // type says, never by Gtrans; a failed set-up leaves it as it was.
-bool External(ZEL_TRANS *t, double *x, double *y, double *h, double *status) {
+bool External(ZEL_TRANS *t, const char *pointId, double *x, double *y, double *h, double *status) {
     if (!std::isfinite(*x) || !std::isfinite(*y)) {
         SetTransLastError("Trans: the point has no finite coordinates");
         return false;
@@ -132,7 +132,7 @@ bool External(ZEL_TRANS *t, double *x, double *y, double *h, double *status) {
     }
     case kKindSkt:
     case kKindSktHeight:
-    case kKindSktGeoid: return SktEngineTransform(t, x, y, h, status);
+    case kKindSktGeoid: return SktEngineTransform(t, pointId ? pointId : "", x, y, h, status);
     default:
         SetTransLastError(FormatC("Trans: unknown transformation type %d", t->Kind).c_str());
         return false;
@@ -166,7 +166,7 @@ KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double
                 }
             } else {
                 ++ux->PointsTotal;
-                ok = External(trans, &ox, &oy, &oh, status);
+                ok = External(trans, pointId, &ox, &oy, &oh, status);
                 if (!ok) ++ux->PointsFailed;
             }
         } else if (trans) {

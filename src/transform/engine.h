@@ -21,14 +21,15 @@ std::mutex &SktLock();
 //  - transforms (x, y, h) in place in the direction of the record's plane
 //    object (0 FromCoSys to ToCoSys, 1 back); the SKT hook gets the caller's
 //    status output (may be null) and writes it where its type defines a
-//    status (9999.0 for no remark), leaving it untouched otherwise;
+//    status (9999.0 for no remark), leaving it untouched otherwise; the
+//    point identifier names the point in the SKT engine's error text;
 //  - on failure leaves a reason in the last error (SetTransLastError) unless
 //    the engine stays silent by design, and returns false.
 // The engine counts every point and every failure; hooks count nothing.
 // A release hook destroys the objects of its block and nulls the pointers.
 //
 // SKT libraries, types 101, 102 and 103.
-bool SktEngineTransform(ZEL_TRANS *t, double *x, double *y, double *h, double *status);
+bool SktEngineTransform(ZEL_TRANS *t, const char *pointId, double *x, double *y, double *h, double *status);
 void ReleaseSktTrans(ZEL_TRANS *t);
 // Gtrans TF files, type 104 (no status).
 bool GtransEngineTransform(ZEL_TRANS *t, double *x, double *y, double *h);
