@@ -35,10 +35,12 @@ def f9(x):
     return trim('%.9f' % x)
 
 
-def coord_system(name, datum, proj, lon, lat, fe, fn, k, sheet, epsg, national):
+def coord_system(name, datum, proj, lon, lat, fe, fn, k, sheet, epsg, national, skt=None):
+    # skt: (library, geoid file) of the system's SKT reference
+    skt_pairs = f' SktDllName:{skt[0]} SktGeoideFilename:"{skt[1]}"' if skt else ''
     return (f'Name:"{name}" Datum:{datum} Projection:{proj} RefLongitude:{deg(lon)} '
             f'RefLatitude:{deg(lat)} ShiftE:{f6(fe)} ShiftN:{f6(fn)} Scale:{f6(k)} '
-            f'SheetSystem:{sheet} Standard:1 DefaultGeoideH:0 EPSG:{epsg} '
+            f'SheetSystem:{sheet} Standard:1 DefaultGeoideH:0{skt_pairs} EPSG:{epsg} '
             f'NationalId:{national} UserCoordSystem:DEFAULT')
 
 
@@ -74,9 +76,13 @@ ngo_meridians = [dms(6, 3, 22.5), dms(8, 23, 22.5), dms(10, 43, 22.5), dms(13, 1
 for n, (r, lon) in enumerate(zip(roman, ngo_meridians), start=1):
     systems.append((f'NGO {r}', coord_system(f'NGO 1948 axis {r}', 'NGO1948', 1, lon, 58.0, 0, 0, 1.0,
                                                'NGO', 27390 + n, n)))
+# The SKT substitute library built beside libkv9cosys.so (see substitutes/) gives
+# the EUREF89 UTM systems their earth-centred coordinates and geoid heights; the
+# geoid file is the EGM96 sample grid of this folder.
+SKT_EUREF = ('SktTrans_SKT2LAN1_EU89.so', 'egm96_norway.bin')
 for zone in range(31, 38):
     systems.append((f'EUR89 {zone}', coord_system(f'EUREF89 UTM zone {zone}', 'EUREF89', 1, 6 * zone - 183, 0.0,
-                                                  500000, 0, 0.9996, 'NUTM', 25800 + zone, zone - 10)))
+                                                  500000, 0, 0.9996, 'NUTM', 25800 + zone, zone - 10, SKT_EUREF)))
 # The NTM zones carry the 25 km index grid defined in cosyssht.ini.
 for zone in range(5, 31):
     systems.append((f'NTM{zone:02d}', coord_system(f'EUREF89 NTM zone {zone}', 'EUREF89', 1, zone + 0.5, 58.0,
@@ -95,6 +101,7 @@ sections['VerDatum'] = [
     ('NN1954', 'Name:"Norwegian Normal Null 1954"  EPSG:5174 Standard:1'),
     ('NN2000', 'Name:"Norwegian Normal Null 2000"  EPSG:1096 Standard:1'),
     ('EGM96', 'Name:"EGM96 geoid"  EPSG:5171 Standard:0'),
+    ('EUREF89', 'Name:"GRS 80 ellipsoid of EUREF89 (ellipsoidal heights)"  EPSG:0 Standard:0'),
 ]
 sections['Geoidemodel'] = [
     ('None', 'Name:"No geoid model" DefaultGeoideH:0.000 GeoideCalcType:0 DllFileName:"" GeoideFilename:""'),
@@ -103,6 +110,12 @@ sections['Geoidemodel'] = [
     # grid file made by scripts/make_geoid_grid.py from EGM96 (57-72 N, 4-32 E)
     ('EGM96NO', 'Name:"EGM96 geoid, Norway extract" DefaultGeoideH:40.000 GeoideCalcType:2 '
                 'DllFileName:"" GeoideFilename:"egm96_norway.bin"'),
+    # the same grid through the SKT substitute library
+    ('EGM96NO SKT', 'Name:"EGM96 geoid, Norway extract, SKT substitute library" DefaultGeoideH:40.000 GeoideCalcType:1 '
+                    'DllFileName:"SktTrans_SKT2LAN1_EU89.so" GeoideFilename:"egm96_norway.bin"'),
+    # every fourth node of the same grid (1 degree), for height differences between models
+    ('EGM96NO 1DEG', 'Name:"EGM96 geoid, Norway extract, 1-degree nodes" DefaultGeoideH:40.000 GeoideCalcType:2 '
+                     'DllFileName:"" GeoideFilename:"egm96_norway_1deg.bin"'),
 ]
 sections['CoordSystemVer'] = [
     ('NN1954', 'Name:"NN1954 height" EPSG:5776 NationalId: VerDatum:NN1954 Standard:1 GeoideHCalcMethod:0'),
@@ -111,6 +124,12 @@ sections['CoordSystemVer'] = [
     ('EGM96', 'Name:"EGM96 height" EPSG:5773 NationalId: VerDatum:EGM96 Standard:0 GeoideHCalcMethod:2 '
               'GeoideModel:EGM96NO'),
     ('EGM96 PROJ', 'Name:"EGM96 height (PROJ)" EPSG:5773 NationalId: VerDatum:EGM96 Standard:0 GeoideHCalcMethod:1'),
+    ('EGM96 SKT', 'Name:"EGM96 height (SKT substitute library)" EPSG:5773 NationalId: VerDatum:EGM96 Standard:0 '
+                  'GeoideHCalcMethod:2 GeoideModel:"EGM96NO SKT"'),
+    ('EGM96 1DEG', 'Name:"EGM96 height (1-degree grid)" EPSG:5773 NationalId: VerDatum:EGM96 Standard:0 '
+                   'GeoideHCalcMethod:2 GeoideModel:"EGM96NO 1DEG"'),
+    ('EUREF89 h', 'Name:"EUREF89 ellipsoidal height" EPSG:0 NationalId: VerDatum:EUREF89 Standard:0 '
+                  'GeoideHCalcMethod:0'),
 ]
 sections['Referansesystem'] = [
     ('NGO1948/NN1954', 'Datum:NGO1948  VerDatum:NN1954  Geoidemodel:None'),

@@ -260,7 +260,7 @@ TEST_F(GeoidHeight, ProjWayRefusesGuessesAndUnknownCodes) {
 TEST_F(GeoidHeight, MethodsAndTypesWithoutComputation) {
     double n = -7;
     ZEL_GEOIDE other = model;
-    for (int type : {0, 1, 3, 9}) { // 1: no SKT library is installed
+    for (int type : {0, 1, 3, 9}) { // 1: the model names no SKT library
         other.GeoideCalcType = type;
         EXPECT_EQ(boCoSysGeoideCalculateHeight(&other, utm32.get(), "P", 597423, 6643162, &n), 0);
     }
@@ -269,6 +269,7 @@ TEST_F(GeoidHeight, MethodsAndTypesWithoutComputation) {
         v.GeoideHCalcMethod = method;
         EXPECT_EQ(boCoSysVerGeoideCalculateHeight(&v, utm32.get(), "P", 597423, 6643162, &n), 0);
     }
+    utm32->Skt.DllName[0] = '\0'; // a system without an SKT library
     EXPECT_EQ(boCoSysCalcGeoideH(utm32.get(), "P", 597423, 6643162, &n), 0);
     EXPECT_EQ(boCoSysGeoideCalculateHeight(nullptr, utm32.get(), "P", 0, 0, &n), 0);
     EXPECT_EQ(boCoSysGeoideCalculateHeight(&model, nullptr, "P", 0, 0, &n), 0);
