@@ -20,6 +20,8 @@
 #define GTRANS_EXPORT __attribute__((visibility("default")))
 
 extern "C" GTRANS_EXPORT int CoreGTransVersion(void); // from CoreGTrans
+extern "C" GTRANS_EXPORT GTransTF::GTransTFHelper *GTransTFCreateHelper(void);
+extern "C" GTRANS_EXPORT void GTransTFDestroyHelper(GTransTF::GTransTFHelper *helper);
 
 namespace GTransTF {
 

@@ -69,6 +69,7 @@ CommandRun DefineToGeo(CLI::App &cmd);
 CommandRun DefineFromGeo(CLI::App &cmd);
 CommandRun DefineConvergence(CLI::App &cmd);
 CommandRun DefineGeoid(CLI::App &cmd);
+CommandRun DefineGeocentric(CLI::App &cmd);
 CommandRun DefineTransList(CLI::App &cmd);
 CommandRun DefineTransShow(CLI::App &cmd);
 CommandRun DefineTransDefault(CLI::App &cmd);

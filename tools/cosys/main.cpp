@@ -54,6 +54,7 @@ const CommandEntry kCommands[] = {
     {nullptr, "from-geo", "grid points of EUREF89 latitudes and longitudes", kCatalogue, DefineFromGeo},
     {nullptr, "convergence", "meridian convergence at grid points", kCatalogue, DefineConvergence},
     {nullptr, "geoid", "geoid height of a vertical system at grid points", kCatalogue, DefineGeoid},
+    {nullptr, "geocentric", "earth-centred X Y Z of a EUREF89 UTM grid point, or back", kCatalogue, DefineGeocentric},
     // transform reads trans.ini only for a transformation Id, not with --from and --to
     {nullptr, "transform", "points through a transformation of trans.ini or PROJ", kNothing, DefineTransform},
     {nullptr, "ops", "PROJ's candidate operations between two systems", kNothing, DefineOps},
