@@ -35,8 +35,6 @@ int SktGeoidHeight(ZEL_SKTREF *skt, ZEL_COSYS *cs, const char *pointId, double e
     return SktRefGeoidHeight(skt, pointId ? pointId : "", e, n, lat, lon, out);
 }
 
-bool HasFolderPart(const char *path) { return std::strpbrk(path, "/\\:") != nullptr; }
-
 // A bare file name lives beside the library. The delivered catalogue keeps
 // its sample grid beside cosys.ini in the Sys folder, which on this platform
 // is not the library's folder: a bare name missing from the library's folder

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -64,6 +65,8 @@ int CopyFileNoOverwrite(const char *src, const char *dst) {
     unlink(name.data());
     return err;
 }
+
+bool HasFolderPart(const char *path) { return path && std::strpbrk(path, "/\\:") != nullptr; }
 
 namespace {
 void Anchor() {}

@@ -52,8 +52,6 @@ void TfFileError(const char *name) {
     ReportErrorF(Tr("Gtrans could not load TF/TFI file: %s"), name);
 }
 
-bool HasFolderPart(const char *path) { return std::strpbrk(path, "/\\:") != nullptr; }
-
 } // namespace
 
 const char *ResolveTfFile(const char *name, bool inverse) {

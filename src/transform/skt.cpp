@@ -31,8 +31,6 @@ char gSharedGeoideFile[kMaxPath + 1];
 
 bool ContainsNoCase(const char *text, const char *part) { return text && strcasestr(text, part) != nullptr; }
 
-bool HasFolderPart(const char *path) { return std::strpbrk(path, "/\\:") != nullptr; }
-
 // A data file named without folder lives beside this library. The delivered
 // catalogue keeps its geoid grid beside cosys.ini in the Sys folder, which on
 // this platform is not the library's folder: a bare name missing beside the

@@ -24,8 +24,6 @@ namespace {
 constexpr double kNoRemark = 9999.0;
 constexpr size_t kCopyBlock = 128;
 
-bool HasFolderPart(const char *path) { return std::strpbrk(path, "/\\:") != nullptr; }
-
 // The system's temporary folder; empty when its path would not fit.
 std::string TempFolder() {
     const char *tmp = std::getenv("TMPDIR");

@@ -65,4 +65,9 @@ run("installed cosys through PROJ" "${prefix}/bin/cosys" --data "${WORK}/data" t
 if(NOT out MATCHES "^p [0-9.]+ [0-9.]+\n$")
   message(FATAL_ERROR "the installed cosys could not transform through PROJ:\n${out}")
 endif()
+# The substitute SKT library is installed beside the library and cosys, and
+# finds the installed geoid grid.
+run("installed cosys through the SKT substitute" "${prefix}/bin/cosys" --data "${WORK}/data" geocentric
+    "EUR89 32" 500000 6650000 100)
+expect("installed geocentric" "3158999.8137 500336.4175 5499857.7126\n")
 file(REMOVE_RECURSE "${WORK}")
