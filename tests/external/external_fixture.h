@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "catalogue/records.h"
+#include "platform/text.h"
 #include "kv9cosys.h"
 #include "platform/ini.h"
 #include "platform/ui.h"

@@ -1,6 +1,6 @@
 // Type 104 through the Gtrans substitute: where the TF file comes from, the
 // TFI file of the inverse, and the failures that silence a record.
-#include "catalogue/folders.h"
+#include "platform/folders.h"
 #include "external_fixture.h"
 
 namespace {

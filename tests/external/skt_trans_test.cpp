@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "catalogue/folders.h"
+#include "platform/folders.h"
 #include "external_fixture.h"
 
 namespace fs = std::filesystem;
