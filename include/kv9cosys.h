@@ -205,7 +205,7 @@ typedef struct ZEL_BOX {
 KV9_API void CoSysSetPaths(const char *sysFolder, const char *dataFolder);
 
 /* ------------------------------------------------------------------------ */
-/* Host extension: the UI backend                                           */
+/* Host extension: the UI backend and the dialog interface                  */
 /* ------------------------------------------------------------------------ */
 
 /* Icons and buttons of a message box. */
@@ -219,27 +219,253 @@ KV9_API void CoSysSetPaths(const char *sysFolder, const char *dataFolder);
 #define KV9_BUTTONS_OKCANCEL 1
 #define KV9_BUTTONS_YESNO 2
 #define KV9_BUTTONS_YESNOCANCEL 3
+/* Added to the buttons: the second button is the default answer
+ * (for example Cancel of OK / Cancel, or No of Yes / No). */
+#define KV9_BUTTONS_DEFAULT2 0x100
 
 #define KV9_ANSWER_OK 1
 #define KV9_ANSWER_CANCEL 2
 #define KV9_ANSWER_YES 6
 #define KV9_ANSWER_NO 7
 
+/* An open dialog of the library. The handle is opaque (never dereference
+ * it) and valid from the dialog's runDialog call until that call returns;
+ * afterwards every Kv9Dlg function refuses it (KV9_DLG_ERR_NO_DIALOG). A
+ * child page (a dialog shown inside a tab control) has a handle of its own. */
+typedef struct KV9_DIALOG KV9_DIALOG;
+
+/* A request to the file dialog (see fileDialog below). */
+typedef struct KV9_FILE_DIALOG {
+    int mode;                 /* KV9_FILE_OPEN, KV9_FILE_SAVE or KV9_FILE_OPEN_SEVERAL */
+    int flags;                /* KV9_FILE_MUST_EXIST, ... as given by the caller */
+    const char *title;        /* caption, may be empty */
+    const char *folder;       /* start folder, may be empty */
+    const char *fileName;     /* proposed file name (no folder), may be empty */
+    int typeCount;            /* file types offered, in order */
+    const char *const *typeNames;    /* display names */
+    const char *const *typePatterns; /* patterns such as "*.tf" or "*.*" */
+    int typeIndex;            /* in: 0; out: the file type current when the user chose */
+} KV9_FILE_DIALOG;
+
+#define KV9_FILE_OPEN 1
+#define KV9_FILE_SAVE 2
+#define KV9_FILE_OPEN_SEVERAL 10
+
+#define KV9_FILE_MUST_EXIST 0x2       /* an open dialog accepts only existing files */
+#define KV9_FILE_CREATE_PROMPT 0x4    /* ask before a new file is created */
+#define KV9_FILE_OVERWRITE_PROMPT 0x8 /* ask before an existing file is replaced */
+#define KV9_FILE_SAVE_EXTENSION 0x10  /* a save dialog keeps the name's extension
+                                         in step with the file type: call
+                                         Kv9FileDlgFileOk and Kv9FileDlgTypeChange */
+
+/* The screen on which built dialogs are placed, in pixels: the virtual
+ * screen (all monitors) and the mouse position. */
+typedef struct KV9_SCREEN {
+    int left, top, right, bottom;
+    int cursorX, cursorY;
+} KV9_SCREEN;
+
 /* Callbacks through which the library talks to a person. Any member may be
- * null; the library then behaves as without a user: messages go to stderr,
- * questions get their default answer, input boxes accept the proposed value.
- * Strings passed in are valid only during the call. */
+ * null; the library then behaves as without a user: messages go to stderr
+ * one line each, questions get their default answer, input boxes accept the
+ * proposed value, dialogs are not shown (their functions return 0), file
+ * dialogs cancel, and the clipboard is a buffer inside the process.
+ * Strings passed in are valid only during the call.
+ *
+ * size: sizeof(KV9_UI_BACKEND) as the host was compiled with it. Members that
+ * lie beyond size are taken as null, so a host built against an older header
+ * keeps working; 0 means the first three members only (user, messageBox,
+ * inputText), the layout before the dialog interface existed. */
 typedef struct KV9_UI_BACKEND {
+    size_t size;
     void *user;
     /* Shows a message; returns one of KV9_ANSWER_... */
     int (*messageBox)(void *user, const char *text, const char *caption, int icon, int buttons);
-    /* Asks for a text: buffer holds the proposal on entry; returns 1 when
-     * accepted (buffer then holds the answer, at most size-1 characters). */
+    /* Asks for a text when runDialog is null: buffer holds the proposal on
+     * entry; returns 1 when accepted (buffer then holds the answer, at most
+     * size-1 characters). With runDialog set, input boxes are dialogs. */
     int (*inputText)(void *user, const char *prompt, const char *caption, char *buffer, size_t size);
+    /* A modal dialog opened: show it and let the user act on it through the
+     * Kv9Dlg functions until Kv9DlgEnded reports it ended, then return.
+     * Called again, re-entrantly, for a dialog that an action opens (a nested
+     * dialog). Message boxes go to messageBox, not here. A backend that
+     * returns while the dialog is still open has it ended as Escape would,
+     * so nothing can hang. */
+    void (*runDialog)(void *user, KV9_DIALOG *dialog);
+    /* The dialog changed a control by itself (text, state, items, rows,
+     * selection): redraw it. control 0 stands for the dialog (title, pages).
+     * Called only for dialogs handed to runDialog, during the library's own
+     * processing: read, do not act. */
+    void (*controlChanged)(void *user, KV9_DIALOG *dialog, int control);
+    /* File dialog: returns 1 when the user chose, with the chosen path in
+     * buffer (UTF-8 as the file system names it), or for
+     * KV9_FILE_OPEN_SEVERAL every chosen path each followed by a zero
+     * character and a final zero; 0 when cancelled. Sets request->typeIndex. */
+    int (*fileDialog)(void *user, KV9_FILE_DIALOG *request, char *buffer, size_t size);
+    /* Puts text on the clipboard; returns 1, or 0 when the clipboard could
+     * not be opened. */
+    int (*setClipboardText)(void *user, const char *text);
+    /* Describes the screen for placing built dialogs; returns 1 when filled.
+     * Without it: 0,0 - 1920,1080 with the mouse in the middle. */
+    int (*screen)(void *user, KV9_SCREEN *screen);
 } KV9_UI_BACKEND;
 
 /* Installs a UI backend (copied), or the headless default when null. */
 KV9_API void Kv9SetUiBackend(const KV9_UI_BACKEND *backend);
+
+/* Reading and driving a dialog. Every Kv9Dlg function runs on the thread
+ * that opened the dialog; a call from another thread is refused. Actions do
+ * what the user's gesture does on a real control and run the dialog's code
+ * at once, with the notifications the control sends; they return KV9_DLG_OK
+ * or one of the refusals below and then change nothing. Only the innermost
+ * open modal dialog (and its pages) accepts actions: the dialogs below it are
+ * blocked, as disabled owner windows are. Returned texts are copies, valid
+ * until sixteen more texts have been returned on the same thread. Rows,
+ * items and columns count from 0. */
+#define KV9_DLG_OK 1
+#define KV9_DLG_ERR_NO_DIALOG (-1)   /* not a dialog, or it has gone */
+#define KV9_DLG_ERR_ENDED (-2)       /* the dialog has ended */
+#define KV9_DLG_ERR_THREAD (-3)      /* called on another thread */
+#define KV9_DLG_ERR_NO_CONTROL (-4)  /* no control with that number */
+#define KV9_DLG_ERR_DISABLED (-5)    /* control disabled or hidden */
+#define KV9_DLG_ERR_CLASS (-6)       /* the control does not do that */
+#define KV9_DLG_ERR_RANGE (-7)       /* row, item or column out of range */
+#define KV9_DLG_ERR_READ_ONLY (-8)   /* read-only edit */
+#define KV9_DLG_ERR_BLOCKED (-9)     /* a nested modal dialog is open */
+#define KV9_DLG_ERR_FAILED (-10)     /* the dialog's code failed */
+
+/* Control classes. */
+#define KV9_CTL_STATIC 1
+#define KV9_CTL_BUTTON 2         /* push button */
+#define KV9_CTL_DEFAULT_BUTTON 3 /* default push button (Enter clicks it) */
+#define KV9_CTL_CHECK_BOX 4
+#define KV9_CTL_RADIO_BUTTON 5   /* a run of consecutive radio buttons is one group */
+#define KV9_CTL_GROUP_BOX 6
+#define KV9_CTL_EDIT 7
+#define KV9_CTL_COMBO_BOX 8      /* drop-down list: choose one item */
+#define KV9_CTL_LIST_VIEW 9      /* report view: columns and rows */
+#define KV9_CTL_TAB 10           /* tab control: items; child pages inside */
+
+/* Styles. */
+#define KV9_STYLE_READ_ONLY 0x1
+#define KV9_STYLE_UPPER_CASE 0x2    /* edit: typed letters become capitals */
+#define KV9_STYLE_SINGLE_SEL 0x4    /* list view: at most one selected row */
+#define KV9_STYLE_TAB_STOP 0x8
+#define KV9_STYLE_SORTED 0x10       /* combo box: items kept in sorted order */
+#define KV9_STYLE_OWNER_DATA 0x20   /* list view: cells supplied by the dialog */
+#define KV9_STYLE_MULTI_LINE 0x40   /* edit: several lines */
+#define KV9_STYLE_SUNKEN 0x80       /* sunken client edge */
+
+/* States. */
+#define KV9_STATE_ENABLED 0x1
+#define KV9_STATE_VISIBLE 0x2
+#define KV9_STATE_CHECKED 0x4
+#define KV9_STATE_FOCUSED 0x8       /* the control has the keyboard focus */
+
+/* Flags of Kv9DlgListClick. */
+#define KV9_CLICK_CTRL 0x1          /* toggle the row, keep the others */
+#define KV9_CLICK_DOUBLE 0x2        /* double click */
+
+/* Virtual keys the dialogs react to (Kv9DlgKey, Kv9DlgListKey take any). */
+#define KV9_KEY_RETURN 0x0D
+#define KV9_KEY_ESCAPE 0x1B
+#define KV9_KEY_UP 0x26
+#define KV9_KEY_DOWN 0x28
+#define KV9_KEY_DELETE 0x2E
+#define KV9_KEY_A 0x41
+#define KV9_KEY_C 0x43
+
+/* The dialog: its template number (0 for dialogs built in code), its
+ * caption, and its client size in dialog units (one unit is a quarter of the
+ * dialog font's average character width horizontally and an eighth of its
+ * height vertically; the templates assume "MS Sans Serif" 8 points). */
+KV9_API int Kv9DlgTemplate(KV9_DIALOG *dialog);
+KV9_API const char *Kv9DlgTitle(KV9_DIALOG *dialog);
+KV9_API int Kv9DlgSize(KV9_DIALOG *dialog, int *width, int *height);
+/* 1 when the dialog has ended, with its result; 0 while it is open; a
+ * refusal code for a bad handle. */
+KV9_API int Kv9DlgEnded(KV9_DIALOG *dialog, int *result);
+/* The window rectangle of a built dialog as placed on the screen, in pixels
+ * (left, top, right, bottom); 0 for template dialogs, which the backend
+ * places itself. */
+KV9_API int Kv9DlgScreenRect(KV9_DIALOG *dialog, int rect[4]);
+
+/* Controls, in creation order (also the tab order): count, and the number
+ * of the control at an index (0 past the end). Numbers are unique within a
+ * dialog. */
+KV9_API int Kv9DlgControlCount(KV9_DIALOG *dialog);
+KV9_API int Kv9DlgControlNumber(KV9_DIALOG *dialog, int index);
+/* Class (KV9_CTL_...), or a refusal code. */
+KV9_API int Kv9DlgControlClass(KV9_DIALOG *dialog, int control);
+/* Rectangle in dialog units: left, top, right, bottom. */
+KV9_API int Kv9DlgControlRect(KV9_DIALOG *dialog, int control, int rect[4]);
+/* Text: a label's or button's caption, an edit's content, a combo box's
+ * selected item ("" when none), a tab control's selected item. Null for a
+ * bad handle or control. */
+KV9_API const char *Kv9DlgControlText(KV9_DIALOG *dialog, int control);
+/* KV9_STYLE_... bits, or 0. KV9_STATE_... bits, or 0. */
+KV9_API unsigned Kv9DlgControlStyle(KV9_DIALOG *dialog, int control);
+KV9_API unsigned Kv9DlgControlState(KV9_DIALOG *dialog, int control);
+/* Items of a combo box or tab control: count, text, and the selected index
+ * (-1 when none); negative refusal codes for the counts. */
+KV9_API int Kv9DlgItemCount(KV9_DIALOG *dialog, int control);
+KV9_API const char *Kv9DlgItemText(KV9_DIALOG *dialog, int control, int item);
+KV9_API int Kv9DlgSelectedItem(KV9_DIALOG *dialog, int control);
+
+/* List views: columns (title, width in pixels, alignment 0 left, 1 right,
+ * 2 centre), rows (only those the dialog has shown), cells, selection and
+ * the focused row (-1 when none). */
+KV9_API int Kv9DlgListColumnCount(KV9_DIALOG *dialog, int control);
+KV9_API const char *Kv9DlgListColumnTitle(KV9_DIALOG *dialog, int control, int column);
+KV9_API int Kv9DlgListColumnWidth(KV9_DIALOG *dialog, int control, int column);
+KV9_API int Kv9DlgListColumnAlign(KV9_DIALOG *dialog, int control, int column);
+KV9_API int Kv9DlgListRowCount(KV9_DIALOG *dialog, int control);
+KV9_API const char *Kv9DlgListCell(KV9_DIALOG *dialog, int control, int row, int column);
+/* 1 selected, 0 not, or a refusal code. */
+KV9_API int Kv9DlgListRowSelected(KV9_DIALOG *dialog, int control, int row);
+KV9_API int Kv9DlgListFocusedRow(KV9_DIALOG *dialog, int control);
+
+/* Child pages shown inside the dialog's tab controls: count and handle; for
+ * a page, the tab control that holds it, its rectangle in the parent's
+ * dialog units, and 1 when it is shown (0 when hidden). */
+KV9_API int Kv9DlgPageCount(KV9_DIALOG *dialog);
+KV9_API KV9_DIALOG *Kv9DlgPage(KV9_DIALOG *dialog, int index);
+KV9_API int Kv9DlgPagePlace(KV9_DIALOG *page, int *tabControl, int rect[4]);
+
+/* Acting as the user. */
+/* Replaces an edit's text as if typed (capitals for upper-case edits; cut at
+ * the edit's limit) and sends the change notification. */
+KV9_API int Kv9DlgType(KV9_DIALOG *dialog, int control, const char *text);
+/* Clicks a push button, check box (toggles it) or radio button (checks it
+ * and clears the others of its group). */
+KV9_API int Kv9DlgClick(KV9_DIALOG *dialog, int control);
+/* Chooses an item of a combo box or a tab control. */
+KV9_API int Kv9DlgSelectItem(KV9_DIALOG *dialog, int control, int item);
+/* Moves the keyboard focus to a control (the control that loses it reports
+ * the loss). */
+KV9_API int Kv9DlgFocus(KV9_DIALOG *dialog, int control);
+/* Clicks a list row (-1: the empty area below the rows) with KV9_CLICK_...
+ * flags. */
+KV9_API int Kv9DlgListClick(KV9_DIALOG *dialog, int control, int row, int flags);
+/* Presses a key while the list has the focus (arrow keys move the focus and
+ * selection as a list does). */
+KV9_API int Kv9DlgListKey(KV9_DIALOG *dialog, int control, int key);
+/* Clicks a column header. */
+KV9_API int Kv9DlgListColumnClick(KV9_DIALOG *dialog, int control, int column);
+/* Presses a key in the dialog: KV9_KEY_RETURN clicks the default button,
+ * KV9_KEY_ESCAPE cancels. A shown child page is offered the key first. */
+KV9_API int Kv9DlgKey(KV9_DIALOG *dialog, int key);
+/* The window's close box (as Escape). */
+KV9_API int Kv9DlgClose(KV9_DIALOG *dialog);
+
+/* Save-dialog extension rules, for a backend showing a request with
+ * KV9_FILE_SAVE_EXTENSION. FileOk: the user pressed Save with name under the
+ * file type typeIndex; 1 accepts, 0 keeps the dialog open (the library told
+ * the user why). TypeChange: the user switched to typeIndex; the name to show
+ * goes to out (at most size - 1 characters); 1 when it differs from name. */
+KV9_API int Kv9FileDlgFileOk(const KV9_FILE_DIALOG *request, int typeIndex, const char *name);
+KV9_API int Kv9FileDlgTypeChange(const KV9_FILE_DIALOG *request, int typeIndex, const char *name, char *out,
+                                 size_t size);
 
 /* ------------------------------------------------------------------------ */
 /* Catalogue API                                                            */

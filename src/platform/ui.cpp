@@ -2,16 +2,47 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 HeadlessUi gHeadless;
 UiBackend *gActive = &gHeadless;
+std::string gClipboard;
 
 // Host callbacks installed through the C interface.
 class HostUi : public UiBackend {
 public:
     KV9_UI_BACKEND cb{};
+    bool ShowsDialogs() const override { return cb.runDialog != nullptr; }
+    void RunDialog(KV9_DIALOG *d) override {
+        if (cb.runDialog) cb.runDialog(cb.user, d);
+    }
+    void ControlChanged(KV9_DIALOG *d, int control) override {
+        if (cb.controlChanged) cb.controlChanged(cb.user, d, control);
+    }
+    bool FileDialog(KV9_FILE_DIALOG &request, std::string &paths) override {
+        if (!cb.fileDialog) return false;
+        std::vector<char> buffer(65536, '\0');
+        if (!cb.fileDialog(cb.user, &request, buffer.data(), buffer.size() - 2)) return false;
+        // A list of paths ends at the first empty one; a single path at its zero.
+        size_t end = 0;
+        while (end + 1 < buffer.size() && buffer[end] != '\0') {
+            end += std::strlen(buffer.data() + end) + 1;
+            if (request.mode != KV9_FILE_OPEN_SEVERAL) break;
+        }
+        paths.assign(buffer.data(), end);
+        return end > 0;
+    }
+    bool SetClipboardText(const std::string &text) override {
+        if (!cb.setClipboardText) return UiBackend::SetClipboardText(text);
+        return cb.setClipboardText(cb.user, text.c_str()) != 0;
+    }
+    KV9_SCREEN Screen() override {
+        KV9_SCREEN s{};
+        if (cb.screen && cb.screen(cb.user, &s) && s.right > s.left && s.bottom > s.top) return s;
+        return UiBackend::Screen();
+    }
     int MessageBox(const std::string &text, const std::string &caption, int icon, int buttons) override {
         if (!cb.messageBox) return gHeadless.MessageBox(text, caption, icon, buttons);
         return cb.messageBox(cb.user, text.c_str(), caption.c_str(), icon, buttons);
@@ -44,8 +75,25 @@ std::string OneLine(const std::string &text) {
 
 } // namespace
 
+bool UiBackend::SetClipboardText(const std::string &text) {
+    gClipboard = text;
+    return true;
+}
+
+KV9_SCREEN UiBackend::Screen() { return KV9_SCREEN{0, 0, 1920, 1080, 960, 540}; }
+
+const std::string &ProcessClipboard() { return gClipboard; }
+
 int DefaultAnswer(int buttons) {
-    switch (buttons) {
+    if (buttons & KV9_BUTTONS_DEFAULT2) {
+        switch (buttons & 0xff) {
+        case KV9_BUTTONS_OKCANCEL: return KV9_ANSWER_CANCEL;
+        case KV9_BUTTONS_YESNO:
+        case KV9_BUTTONS_YESNOCANCEL: return KV9_ANSWER_NO;
+        default: break;
+        }
+    }
+    switch (buttons & 0xff) {
     case KV9_BUTTONS_YESNO:
     case KV9_BUTTONS_YESNOCANCEL: return KV9_ANSWER_YES;
     default: return KV9_ANSWER_OK;
@@ -99,6 +147,16 @@ extern "C" KV9_API void Kv9SetUiBackend(const KV9_UI_BACKEND *backend) {
         SetUi(nullptr);
         return;
     }
-    gHost.cb = *backend;
+    // Only the members the host knows of are copied; the rest stay null.
+    KV9_UI_BACKEND cb{};
+    size_t size = backend->size;
+    if (size == 0) {
+        cb.user = backend->user;
+        cb.messageBox = backend->messageBox;
+        cb.inputText = backend->inputText;
+    } else {
+        std::memcpy(&cb, backend, size < sizeof cb ? size : sizeof cb);
+    }
+    gHost.cb = cb;
     SetUi(&gHost);
 }

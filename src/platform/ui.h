@@ -1,8 +1,10 @@
 // UI backend: the one place where the library talks to a person. Message
-// boxes, input boxes and (later) modal dialogs are handed to the installed
-// backend. The headless default never waits: messages go to stderr, one line
-// each, questions get their default answer and input boxes accept the
-// proposal. Tests install a ScriptedUi, which records and answers from a script.
+// boxes, input boxes, modal dialogs, file dialogs and the clipboard are handed
+// to the installed backend. The headless default never waits: messages go to
+// stderr, one line each, questions get their default answer, input boxes
+// accept the proposal, dialogs are not shown, file dialogs cancel and the
+// clipboard is a buffer in the process. Tests install a ScriptedUi (answers
+// from queues, no dialogs) or, through the public interface, a dialog story.
 #pragma once
 
 #include <deque>
@@ -17,9 +19,26 @@ public:
     virtual ~UiBackend() = default;
     // Returns a KV9_ANSWER_... value.
     virtual int MessageBox(const std::string &text, const std::string &caption, int icon, int buttons) = 0;
-    // value holds the proposal on entry; true when the user accepted.
+    // value holds the proposal on entry; true when the user accepted. Used
+    // for input boxes only when the backend shows no dialogs.
     virtual bool InputText(const std::string &prompt, const std::string &caption, std::string &value) = 0;
+    // Whether RunDialog shows dialogs; without, dialogs are not created.
+    virtual bool ShowsDialogs() const { return false; }
+    // Plays the user of an open modal dialog until it ends (or gives up).
+    virtual void RunDialog(KV9_DIALOG *) {}
+    // The dialog changed a control (0: the dialog itself).
+    virtual void ControlChanged(KV9_DIALOG *, int) {}
+    // File dialog: true with the chosen paths (several, for the several-files
+    // mode, each followed by a zero character); false when cancelled.
+    virtual bool FileDialog(KV9_FILE_DIALOG &, std::string &) { return false; }
+    // Puts text on the clipboard; false when it could not be opened.
+    virtual bool SetClipboardText(const std::string &text);
+    // The screen on which built dialogs are placed.
+    virtual KV9_SCREEN Screen();
 };
+
+// Text last put on the clipboard of the process (the headless clipboard).
+const std::string &ProcessClipboard();
 
 // The default answer of a message box: its first button.
 int DefaultAnswer(int buttons);

@@ -1,0 +1,675 @@
+// The public dialog interface: hosts read a dialog and act as its user.
+// Every function checks the handle, the thread and the control before it
+// touches anything, catches everything, and answers with the header's
+// refusal codes.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <thread>
+
+#include "platform/window.h"
+#include "platform/window_internal.h"
+
+namespace {
+
+// Returned texts: copies in a small ring per thread.
+const char *Keep(const std::string &text) {
+    thread_local std::array<std::string, 16> ring;
+    thread_local size_t next = 0;
+    std::string &slot = ring[next];
+    next = (next + 1) % ring.size();
+    slot = text;
+    return slot.c_str();
+}
+
+// The dialog of a handle for reading: null (and the refusal in *err) when the
+// handle is bad or the call comes from another thread.
+Dialog *ForReading(KV9_DIALOG *h, int *err) {
+    Dialog *d = LookupDialog(h);
+    if (!d) {
+        *err = KV9_DLG_ERR_NO_DIALOG;
+        return nullptr;
+    }
+    if (d->thread != std::this_thread::get_id()) {
+        *err = KV9_DLG_ERR_THREAD;
+        return nullptr;
+    }
+    *err = KV9_DLG_OK;
+    return d;
+}
+
+Control *ControlForReading(KV9_DIALOG *h, int id, int *err, Dialog **dOut = nullptr) {
+    Dialog *d = ForReading(h, err);
+    if (!d) return nullptr;
+    Control *c = FindControl(d, id);
+    if (!c) *err = KV9_DLG_ERR_NO_CONTROL;
+    if (dOut) *dOut = d;
+    return c;
+}
+
+// The dialog and control of an action: refused unless the dialog is open,
+// innermost, and the control exists, is enabled and visible.
+int ForAction(KV9_DIALOG *h, int id, Dialog **d, Control **c) {
+    int err = KV9_DLG_OK;
+    *d = ForReading(h, &err);
+    if (!*d) return err;
+    if (DialogEnded(*d)) return KV9_DLG_ERR_ENDED;
+    if (!IsInnermost(*d)) return KV9_DLG_ERR_BLOCKED;
+    if (!c) return KV9_DLG_OK;
+    *c = FindControl(*d, id);
+    if (!*c) return KV9_DLG_ERR_NO_CONTROL;
+    if (!(*c)->enabled || !(*c)->visible) return KV9_DLG_ERR_DISABLED;
+    return KV9_DLG_OK;
+}
+
+template <typename F> int Guarded(F &&f) {
+    try {
+        return f();
+    } catch (...) {
+        return KV9_DLG_ERR_FAILED;
+    }
+}
+
+template <typename F> const char *GuardedText(F &&f) {
+    try {
+        return f();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Capitals as an upper-case edit makes them, for Windows-1252 text.
+char UpperCase1252(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char>(c - 32);
+    switch (c) {
+    case 0x9A: return static_cast<char>(0x8A);
+    case 0x9C: return static_cast<char>(0x8C);
+    case 0x9E: return static_cast<char>(0x8E);
+    case 0xFF: return static_cast<char>(0x9F);
+    default: return static_cast<char>(c);
+    }
+}
+
+// The focus moves to a control; the control that had it reports the loss.
+void MoveFocus(Dialog *d, int id) {
+    int old = FocusItem(d);
+    if (old == id) return;
+    SetFocusItem(d, id);
+    Control *prev = FindControl(d, old);
+    if (!prev) return;
+    if (prev->cls == KV9_CTL_EDIT) SendCommand(d, old, kEnKillFocus);
+    if (prev->cls == KV9_CTL_COMBO_BOX) SendCommand(d, old, kCbnKillFocus);
+}
+
+unsigned RowState(Control *c, ListRow *r) {
+    return (r->selected ? kLvisSelected : 0u) | (c->focusRow == r ? kLvisFocused : 0u);
+}
+
+// Applies new selection and focus to a list and sends one item-changed
+// notification per row whose state changed, deselections first.
+void ChangeRows(Dialog *d, Control *c, const std::vector<std::pair<ListRow *, bool>> &selection, ListRow *focus) {
+    std::vector<std::pair<ListRow *, unsigned>> before;
+    for (ListRow *r : ShownRows(c)) before.push_back({r, RowState(c, r)});
+    for (auto &[row, sel] : selection) row->selected = sel;
+    c->focusRow = focus;
+    NotifyChanged(d, c->id);
+    std::vector<std::pair<ListRow *, unsigned>> changes;
+    for (auto &[row, old] : before)
+        if (RowState(c, row) != old) changes.push_back({row, old});
+    std::stable_sort(changes.begin(), changes.end(),
+                     [&](const auto &a, const auto &b) { return !a.first->selected && b.first->selected; });
+    const int id = c->id;
+    for (auto &[row, old] : changes) {
+        Control *now = FindControl(d, id); // the dialog may change the list meanwhile
+        if (!now) return;
+        int index = ShownIndex(now, row);
+        if (index < 0) continue;
+        DlgNotify n;
+        n.control = id;
+        n.code = kLvnItemChanged;
+        n.row = index;
+        n.changed = kLvifState;
+        n.oldState = old;
+        n.newState = RowState(now, row);
+        SendNotify(d, n);
+    }
+}
+
+void SendListNotify(Dialog *d, int id, int code, int row) {
+    DlgNotify n;
+    n.control = id;
+    n.code = code;
+    n.row = row;
+    SendNotify(d, n);
+}
+
+// Selects only the row at index (the click and the arrow keys).
+void SelectOnly(Dialog *d, Control *c, int index) {
+    std::vector<ListRow *> rows = ShownRows(c);
+    std::vector<std::pair<ListRow *, bool>> sel;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) sel.push_back({rows[static_cast<size_t>(i)], i == index});
+    ChangeRows(d, c, sel, index >= 0 ? rows[static_cast<size_t>(index)] : c->focusRow);
+}
+
+// The page that is offered a key before the dialog, if any.
+Dialog *KeyPage(Dialog *d) {
+    Dialog *page = CurrentPage();
+    return page && page->parent == d ? page : nullptr;
+}
+
+// What a dialog does with Return and Escape; false when the key is not for it.
+bool DialogKey(Dialog *d, int key, bool isPage) {
+    if (key == KV9_KEY_RETURN) {
+        Control *def = nullptr;
+        for (auto &c : d->controls)
+            if (c->cls == KV9_CTL_DEFAULT_BUTTON) def = c.get();
+        if (!def) def = FindControl(d, kIdOk);
+        if (!def) return !isPage ? (SendCommand(d, kIdOk, kBnClicked), true) : false;
+        if (def->enabled && def->visible) SendCommand(d, def->id, kBnClicked);
+        return true;
+    }
+    if (key == KV9_KEY_ESCAPE) {
+        if (isPage && !FindControl(d, kIdCancel)) return false;
+        SendCommand(d, kIdCancel, kBnClicked);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" {
+
+KV9_API int Kv9DlgTemplate(KV9_DIALOG *h) {
+    return Guarded([&] {
+        int err;
+        Dialog *d = ForReading(h, &err);
+        return d ? d->number : err;
+    });
+}
+
+KV9_API const char *Kv9DlgTitle(KV9_DIALOG *h) {
+    return GuardedText([&]() -> const char * {
+        int err;
+        Dialog *d = ForReading(h, &err);
+        return d ? Keep(d->title) : nullptr;
+    });
+}
+
+KV9_API int Kv9DlgSize(KV9_DIALOG *h, int *width, int *height) {
+    return Guarded([&] {
+        int err;
+        Dialog *d = ForReading(h, &err);
+        if (!d) return err;
+        DlgSize(d, width, height);
+        return KV9_DLG_OK;
+    });
+}
+
+KV9_API int Kv9DlgEnded(KV9_DIALOG *h, int *result) {
+    return Guarded([&] {
+        int err;
+        Dialog *d = ForReading(h, &err);
+        if (!d) return err;
+        Dialog *top = TopLevel(d);
+        if (!top->ended) return 0;
+        if (result) *result = static_cast<int>(top->result);
+        return 1;
+    });
+}
+
+KV9_API int Kv9DlgScreenRect(KV9_DIALOG *h, int rect[4]) {
+    return Guarded([&] {
+        int err;
+        Dialog *d = ForReading(h, &err);
+        if (!d) return err;
+        DlgRect r;
+        if (!DlgScreenRect(d, &r)) return 0;
+        if (rect) {
+            rect[0] = r.left;
+            rect[1] = r.top;
+            rect[2] = r.right;
+            rect[3] = r.bottom;
+        }
+        return KV9_DLG_OK;
+    });
+}
+
+KV9_API int Kv9DlgControlCount(KV9_DIALOG *h) {
+    return Guarded([&] {
+        int err;
+        Dialog *d = ForReading(h, &err);
+        return d ? static_cast<int>(d->controls.size()) : err;
+    });
+}
+
+KV9_API int Kv9DlgControlNumber(KV9_DIALOG *h, int index) {
+    return Guarded([&] {
+        int err;
+        Dialog *d = ForReading(h, &err);
+        if (!d) return 0;
+        if (index < 0 || index >= static_cast<int>(d->controls.size())) return 0;
+        return d->controls[static_cast<size_t>(index)]->id;
+    });
+}
+
+KV9_API int Kv9DlgControlClass(KV9_DIALOG *h, int id) {
+    return Guarded([&] {
+        int err;
+        Control *c = ControlForReading(h, id, &err);
+        return c ? c->cls : err;
+    });
+}
+
+KV9_API int Kv9DlgControlRect(KV9_DIALOG *h, int id, int rect[4]) {
+    return Guarded([&] {
+        int err;
+        Control *c = ControlForReading(h, id, &err);
+        if (!c) return err;
+        if (rect) {
+            rect[0] = c->rect.left;
+            rect[1] = c->rect.top;
+            rect[2] = c->rect.right;
+            rect[3] = c->rect.bottom;
+        }
+        return KV9_DLG_OK;
+    });
+}
+
+KV9_API const char *Kv9DlgControlText(KV9_DIALOG *h, int id) {
+    return GuardedText([&]() -> const char * {
+        int err;
+        Dialog *d = nullptr;
+        Control *c = ControlForReading(h, id, &err, &d);
+        return c ? Keep(GetDlgItemText(d, id)) : nullptr;
+    });
+}
+
+KV9_API unsigned Kv9DlgControlStyle(KV9_DIALOG *h, int id) {
+    try {
+        int err;
+        Control *c = ControlForReading(h, id, &err);
+        return c ? c->style : 0u;
+    } catch (...) {
+        return 0u;
+    }
+}
+
+KV9_API unsigned Kv9DlgControlState(KV9_DIALOG *h, int id) {
+    try {
+        int err;
+        Dialog *d = nullptr;
+        Control *c = ControlForReading(h, id, &err, &d);
+        if (!c) return 0u;
+        return (c->enabled ? KV9_STATE_ENABLED : 0u) | (c->visible ? KV9_STATE_VISIBLE : 0u) |
+               (c->checked ? KV9_STATE_CHECKED : 0u) | (d->focus == id ? KV9_STATE_FOCUSED : 0u);
+    } catch (...) {
+        return 0u;
+    }
+}
+
+KV9_API int Kv9DlgItemCount(KV9_DIALOG *h, int id) {
+    return Guarded([&] {
+        int err;
+        Control *c = ControlForReading(h, id, &err);
+        if (!c) return err;
+        if (c->cls != KV9_CTL_COMBO_BOX && c->cls != KV9_CTL_TAB) return KV9_DLG_ERR_CLASS;
+        return static_cast<int>(c->items.size());
+    });
+}
+
+KV9_API const char *Kv9DlgItemText(KV9_DIALOG *h, int id, int item) {
+    return GuardedText([&]() -> const char * {
+        int err;
+        Control *c = ControlForReading(h, id, &err);
+        if (!c || item < 0 || item >= static_cast<int>(c->items.size())) return nullptr;
+        return Keep(c->items[static_cast<size_t>(item)].text);
+    });
+}
+
+KV9_API int Kv9DlgSelectedItem(KV9_DIALOG *h, int id) {
+    return Guarded([&] {
+        int err;
+        Control *c = ControlForReading(h, id, &err);
+        if (!c) return err;
+        if (c->cls != KV9_CTL_COMBO_BOX && c->cls != KV9_CTL_TAB) return KV9_DLG_ERR_CLASS;
+        return c->curSel;
+    });
+}
+
+KV9_API int Kv9DlgListColumnCount(KV9_DIALOG *h, int id) {
+    return Guarded([&] {
+        int err;
+        Control *c = ControlForReading(h, id, &err);
+        if (!c) return err;
+        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
+        return static_cast<int>(c->columns.size());
+    });
+}
+
+namespace {
+const ListColumn *ColumnOf(KV9_DIALOG *h, int id, int column, int *err) {
+    Control *c = ControlForReading(h, id, err);
+    if (!c) return nullptr;
+    if (c->cls != KV9_CTL_LIST_VIEW) {
+        *err = KV9_DLG_ERR_CLASS;
+        return nullptr;
+    }
+    if (column < 0 || column >= static_cast<int>(c->columns.size())) {
+        *err = KV9_DLG_ERR_RANGE;
+        return nullptr;
+    }
+    return &c->columns[static_cast<size_t>(column)];
+}
+} // namespace
+
+KV9_API const char *Kv9DlgListColumnTitle(KV9_DIALOG *h, int id, int column) {
+    return GuardedText([&]() -> const char * {
+        int err;
+        const ListColumn *col = ColumnOf(h, id, column, &err);
+        return col ? Keep(col->title) : nullptr;
+    });
+}
+
+KV9_API int Kv9DlgListColumnWidth(KV9_DIALOG *h, int id, int column) {
+    return Guarded([&] {
+        int err;
+        const ListColumn *col = ColumnOf(h, id, column, &err);
+        return col ? col->width : err;
+    });
+}
+
+KV9_API int Kv9DlgListColumnAlign(KV9_DIALOG *h, int id, int column) {
+    return Guarded([&] {
+        int err;
+        const ListColumn *col = ColumnOf(h, id, column, &err);
+        return col ? col->align : err;
+    });
+}
+
+KV9_API int Kv9DlgListRowCount(KV9_DIALOG *h, int id) {
+    return Guarded([&] {
+        int err;
+        Control *c = ControlForReading(h, id, &err);
+        if (!c) return err;
+        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
+        return static_cast<int>(ShownRows(c).size());
+    });
+}
+
+KV9_API const char *Kv9DlgListCell(KV9_DIALOG *h, int id, int row, int column) {
+    return GuardedText([&]() -> const char * {
+        int err;
+        Dialog *d = nullptr;
+        Control *c = ControlForReading(h, id, &err, &d);
+        if (!c || c->cls != KV9_CTL_LIST_VIEW) return nullptr;
+        std::vector<ListRow *> rows = ShownRows(c);
+        if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0 ||
+            column >= static_cast<int>(c->columns.size()))
+            return nullptr;
+        ListRow *r = rows[static_cast<size_t>(row)];
+        std::string text = static_cast<size_t>(column) < r->cells.size() ? r->cells[static_cast<size_t>(column)] : "";
+        if (c->style & KV9_STYLE_OWNER_DATA) {
+            // An owner-data list asks its dialog for the text to show.
+            DlgNotify n;
+            n.control = id;
+            n.code = kLvnGetDispInfo;
+            n.row = row;
+            n.column = column;
+            n.text = &text;
+            SendNotify(d, n);
+        }
+        return Keep(text);
+    });
+}
+
+KV9_API int Kv9DlgListRowSelected(KV9_DIALOG *h, int id, int row) {
+    return Guarded([&] {
+        int err;
+        Control *c = ControlForReading(h, id, &err);
+        if (!c) return err;
+        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
+        std::vector<ListRow *> rows = ShownRows(c);
+        if (row < 0 || row >= static_cast<int>(rows.size())) return KV9_DLG_ERR_RANGE;
+        return rows[static_cast<size_t>(row)]->selected ? 1 : 0;
+    });
+}
+
+KV9_API int Kv9DlgListFocusedRow(KV9_DIALOG *h, int id) {
+    return Guarded([&] {
+        int err;
+        Control *c = ControlForReading(h, id, &err);
+        if (!c) return err;
+        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
+        return c->focusRow ? ShownIndex(c, c->focusRow) : -1;
+    });
+}
+
+KV9_API int Kv9DlgPageCount(KV9_DIALOG *h) {
+    return Guarded([&] {
+        int err;
+        Dialog *d = ForReading(h, &err);
+        return d ? static_cast<int>(d->pages.size()) : err;
+    });
+}
+
+KV9_API KV9_DIALOG *Kv9DlgPage(KV9_DIALOG *h, int index) {
+    try {
+        int err;
+        Dialog *d = ForReading(h, &err);
+        if (!d || index < 0 || index >= static_cast<int>(d->pages.size())) return nullptr;
+        return DialogHandle(d->pages[static_cast<size_t>(index)].get());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+KV9_API int Kv9DlgPagePlace(KV9_DIALOG *h, int *tabControl, int rect[4]) {
+    return Guarded([&] {
+        int err;
+        Dialog *d = ForReading(h, &err);
+        if (!d) return err;
+        if (!d->parent) return KV9_DLG_ERR_CLASS;
+        if (tabControl) *tabControl = d->tabControl;
+        if (rect) {
+            rect[0] = d->pageX;
+            rect[1] = d->pageY;
+            rect[2] = d->pageX + d->width;
+            rect[3] = d->pageY + d->height;
+        }
+        return 1;
+    });
+}
+
+KV9_API int Kv9DlgType(KV9_DIALOG *h, int id, const char *text) {
+    return Guarded([&] {
+        Dialog *d;
+        Control *c;
+        int r = ForAction(h, id, &d, &c);
+        if (r != KV9_DLG_OK) return r;
+        if (c->cls != KV9_CTL_EDIT) return KV9_DLG_ERR_CLASS;
+        if (c->style & KV9_STYLE_READ_ONLY) return KV9_DLG_ERR_READ_ONLY;
+        std::string typed = text ? text : "";
+        if (c->style & KV9_STYLE_UPPER_CASE)
+            for (char &ch : typed) ch = UpperCase1252(static_cast<unsigned char>(ch));
+        if (c->limit > 0 && typed.size() > static_cast<size_t>(c->limit)) typed.resize(static_cast<size_t>(c->limit));
+        MoveFocus(d, id);
+        if (DialogEnded(d)) return KV9_DLG_OK;
+        c = FindControl(d, id);
+        if (!c) return KV9_DLG_OK;
+        c->text = typed;
+        NotifyChanged(d, id);
+        SendCommand(d, id, kEnChange);
+        return KV9_DLG_OK;
+    });
+}
+
+KV9_API int Kv9DlgClick(KV9_DIALOG *h, int id) {
+    return Guarded([&] {
+        Dialog *d;
+        Control *c;
+        int r = ForAction(h, id, &d, &c);
+        if (r != KV9_DLG_OK) return r;
+        switch (c->cls) {
+        case KV9_CTL_BUTTON:
+        case KV9_CTL_DEFAULT_BUTTON: break;
+        case KV9_CTL_CHECK_BOX: CheckDlgButton(d, id, !c->checked); break;
+        case KV9_CTL_RADIO_BUTTON: {
+            // The run of radio buttons around this one is its group.
+            auto &v = d->controls;
+            size_t at = 0;
+            while (v[at].get() != c) ++at;
+            size_t first = at, last = at;
+            while (first > 0 && v[first - 1]->cls == KV9_CTL_RADIO_BUTTON) --first;
+            while (last + 1 < v.size() && v[last + 1]->cls == KV9_CTL_RADIO_BUTTON) ++last;
+            for (size_t i = first; i <= last; ++i) CheckDlgButton(d, v[i]->id, i == at);
+            break;
+        }
+        default: return KV9_DLG_ERR_CLASS;
+        }
+        MoveFocus(d, id);
+        if (!DialogEnded(d)) SendCommand(d, id, kBnClicked);
+        return KV9_DLG_OK;
+    });
+}
+
+KV9_API int Kv9DlgSelectItem(KV9_DIALOG *h, int id, int item) {
+    return Guarded([&] {
+        Dialog *d;
+        Control *c;
+        int r = ForAction(h, id, &d, &c);
+        if (r != KV9_DLG_OK) return r;
+        if (c->cls != KV9_CTL_COMBO_BOX && c->cls != KV9_CTL_TAB) return KV9_DLG_ERR_CLASS;
+        if (item < 0 || item >= static_cast<int>(c->items.size())) return KV9_DLG_ERR_RANGE;
+        if (c->cls == KV9_CTL_TAB) {
+            if (c->curSel == item) return KV9_DLG_OK;
+            ComboSetCurSel(d, id, item);
+            DlgNotify n;
+            n.control = id;
+            n.code = kTcnSelChange;
+            SendNotify(d, n);
+            return KV9_DLG_OK;
+        }
+        MoveFocus(d, id);
+        if (DialogEnded(d)) return KV9_DLG_OK;
+        ComboSetCurSel(d, id, item);
+        SendCommand(d, id, kCbnSelChange);
+        if (!DialogEnded(d)) SendCommand(d, id, kCbnCloseUp);
+        return KV9_DLG_OK;
+    });
+}
+
+KV9_API int Kv9DlgFocus(KV9_DIALOG *h, int id) {
+    return Guarded([&] {
+        Dialog *d;
+        Control *c;
+        int r = ForAction(h, id, &d, &c);
+        if (r != KV9_DLG_OK) return r;
+        MoveFocus(d, id);
+        return KV9_DLG_OK;
+    });
+}
+
+KV9_API int Kv9DlgListClick(KV9_DIALOG *h, int id, int row, int flags) {
+    return Guarded([&] {
+        Dialog *d;
+        Control *c;
+        int r = ForAction(h, id, &d, &c);
+        if (r != KV9_DLG_OK) return r;
+        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
+        std::vector<ListRow *> rows = ShownRows(c);
+        if (row < -1 || row >= static_cast<int>(rows.size())) return KV9_DLG_ERR_RANGE;
+        MoveFocus(d, id);
+        if (DialogEnded(d) || !(c = FindControl(d, id))) return KV9_DLG_OK;
+        rows = ShownRows(c);
+        if (row >= static_cast<int>(rows.size())) return KV9_DLG_OK;
+        bool single = (c->style & KV9_STYLE_SINGLE_SEL) != 0;
+        std::vector<std::pair<ListRow *, bool>> sel;
+        ListRow *focus = c->focusRow;
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+            ListRow *x = rows[static_cast<size_t>(i)];
+            bool s;
+            if (row < 0) s = false; // the empty area clears the selection
+            else if (i == row) s = (flags & KV9_CLICK_CTRL) ? !x->selected : true;
+            else s = (flags & KV9_CLICK_CTRL) && !single ? x->selected : false;
+            sel.push_back({x, s});
+        }
+        if (row >= 0) focus = rows[static_cast<size_t>(row)];
+        ChangeRows(d, c, sel, focus);
+        if (DialogEnded(d)) return KV9_DLG_OK;
+        SendListNotify(d, id, kNmClick, row);
+        if ((flags & KV9_CLICK_DOUBLE) && !DialogEnded(d)) SendListNotify(d, id, kNmDblClk, row);
+        return KV9_DLG_OK;
+    });
+}
+
+KV9_API int Kv9DlgListKey(KV9_DIALOG *h, int id, int key) {
+    return Guarded([&] {
+        Dialog *d;
+        Control *c;
+        int r = ForAction(h, id, &d, &c);
+        if (r != KV9_DLG_OK) return r;
+        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
+        MoveFocus(d, id);
+        if (DialogEnded(d)) return KV9_DLG_OK;
+        DlgNotify n;
+        n.control = id;
+        n.code = kLvnKeyDown;
+        n.key = key;
+        SendNotify(d, n);
+        if (DialogEnded(d) || !(c = FindControl(d, id))) return KV9_DLG_OK;
+        if (key == KV9_KEY_UP || key == KV9_KEY_DOWN) {
+            std::vector<ListRow *> rows = ShownRows(c);
+            if (rows.empty()) return KV9_DLG_OK;
+            int at = c->focusRow ? ShownIndex(c, c->focusRow) : -1;
+            int to = key == KV9_KEY_UP ? std::max(at - 1, 0) : std::min(at + 1, static_cast<int>(rows.size()) - 1);
+            SelectOnly(d, c, to);
+        }
+        return KV9_DLG_OK;
+    });
+}
+
+KV9_API int Kv9DlgListColumnClick(KV9_DIALOG *h, int id, int column) {
+    return Guarded([&] {
+        Dialog *d;
+        Control *c;
+        int r = ForAction(h, id, &d, &c);
+        if (r != KV9_DLG_OK) return r;
+        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
+        if (column < 0 || column >= static_cast<int>(c->columns.size())) return KV9_DLG_ERR_RANGE;
+        DlgNotify n;
+        n.control = id;
+        n.code = kLvnColumnClick;
+        n.column = column;
+        SendNotify(d, n);
+        return KV9_DLG_OK;
+    });
+}
+
+KV9_API int Kv9DlgKey(KV9_DIALOG *h, int key) {
+    return Guarded([&] {
+        Dialog *d;
+        int r = ForAction(h, 0, &d, nullptr);
+        if (r != KV9_DLG_OK) return r;
+        if (!d->parent) {
+            if (Dialog *page = KeyPage(d); page && DialogKey(page, key, true)) return KV9_DLG_OK;
+            DialogKey(d, key, false);
+        } else if (!DialogKey(d, key, true)) {
+            DialogKey(TopLevel(d), key, false);
+        }
+        return KV9_DLG_OK;
+    });
+}
+
+KV9_API int Kv9DlgClose(KV9_DIALOG *h) {
+    return Guarded([&] {
+        Dialog *d;
+        int r = ForAction(h, 0, &d, nullptr);
+        if (r != KV9_DLG_OK) return r;
+        SendCommand(TopLevel(d), kIdCancel, kBnClicked);
+        return KV9_DLG_OK;
+    });
+}
+
+} // extern "C"
