@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -224,6 +225,224 @@ TEST(DialogRuntime, EachGestureSendsWhatTheControlSends) {
         "destroy",
     };
     EXPECT_EQ(Joined(gLog), Joined(expected));
+}
+
+
+TEST(DialogRuntime, BadGesturesAreRefusedAndChangeNothing) {
+    DialogStory story;
+    KV9_DIALOG *kept = nullptr;
+    story.Expect(900).Inspect([&](const DlgView &v) {
+        KV9_DIALOG *d = v.handle();
+        kept = d;
+        struct Case {
+            const char *what;
+            int result;
+            int expected;
+        };
+        const Case cases[] = {
+            {"no such control", Kv9DlgClick(d, 4242), KV9_DLG_ERR_NO_CONTROL},
+            {"disabled button", Kv9DlgClick(d, kGone), KV9_DLG_ERR_DISABLED},
+            {"typing into a button", Kv9DlgType(d, kIdOk, "x"), KV9_DLG_ERR_CLASS},
+            {"clicking a label", Kv9DlgClick(d, kLabel), KV9_DLG_ERR_CLASS},
+            {"read-only edit", Kv9DlgType(d, kReadOnly, "x"), KV9_DLG_ERR_READ_ONLY},
+            {"combo item past the end", Kv9DlgSelectItem(d, kCombo, 3), KV9_DLG_ERR_RANGE},
+            {"negative combo item", Kv9DlgSelectItem(d, kCombo, -1), KV9_DLG_ERR_RANGE},
+            {"row past the end", Kv9DlgListClick(d, kList, 3, 0), KV9_DLG_ERR_RANGE},
+            {"row below -1", Kv9DlgListClick(d, kList, -2, 0), KV9_DLG_ERR_RANGE},
+            {"column past the end", Kv9DlgListColumnClick(d, kList, 2), KV9_DLG_ERR_RANGE},
+            {"list key on an edit", Kv9DlgListKey(d, kEdit, KV9_KEY_A), KV9_DLG_ERR_CLASS},
+            {"row selection past the end", Kv9DlgListRowSelected(d, kList, 3), KV9_DLG_ERR_RANGE},
+            {"items of a list view", Kv9DlgItemCount(d, kList), KV9_DLG_ERR_CLASS},
+            {"not a dialog", Kv9DlgClick(reinterpret_cast<KV9_DIALOG *>(987654), kIdOk), KV9_DLG_ERR_NO_DIALOG},
+            {"null dialog", Kv9DlgTemplate(nullptr), KV9_DLG_ERR_NO_DIALOG},
+        };
+        for (const Case &c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
+        EXPECT_EQ(Kv9DlgListCell(d, kList, 3, 0), nullptr);
+        EXPECT_EQ(Kv9DlgItemText(d, kCombo, 3), nullptr);
+        // Another thread may neither read nor act.
+        int fromThread = 0;
+        const char *title = "";
+        std::thread t([&] {
+            fromThread = Kv9DlgClick(d, kIdOk);
+            title = Kv9DlgTitle(d);
+        });
+        t.join();
+        EXPECT_EQ(fromThread, KV9_DLG_ERR_THREAD);
+        EXPECT_EQ(title, nullptr);
+        EXPECT_EQ(Kv9DlgEnded(d, nullptr), 0);
+    });
+    story.Click(kIdOk).ExpectEnd(1);
+    EXPECT_EQ(RunTest(), 1);
+    EXPECT_TRUE(story.Done());
+    // Only init and the OK click reached the dialog.
+    EXPECT_EQ(Joined(gLog), Joined({"init 42", "command 1 0", "destroy"}));
+    // Once the dialog has gone its handle is refused.
+    EXPECT_EQ(Kv9DlgClick(kept, kIdOk), KV9_DLG_ERR_NO_DIALOG);
+    EXPECT_EQ(Kv9DlgEnded(kept, nullptr), KV9_DLG_ERR_NO_DIALOG);
+}
+
+TEST(DialogRuntime, NestedDialogsBlockTheirOwnerAndMessageBoxesAreAnswered) {
+    DialogStory story;
+    KV9_DIALOG *outer = nullptr;
+    story.Expect(900)
+        .Inspect([&](const DlgView &v) { outer = v.handle(); })
+        .Click(kNested)
+        .Expect(901)
+        .Inspect([&](const DlgView &) {
+            EXPECT_EQ(Kv9DlgClick(outer, kIdOk), KV9_DLG_ERR_BLOCKED);
+            EXPECT_EQ(Kv9DlgTitle(outer), std::string("Test")); // reading is allowed
+        })
+        .Key(KV9_KEY_RETURN) // the default button
+        .ExpectEnd(7)
+        .Click(kAsk)
+        .Answer("Sure", KV9_ANSWER_NO)
+        .Key(KV9_KEY_ESCAPE)
+        .ExpectEnd(0);
+    EXPECT_EQ(RunTest(), 0);
+    EXPECT_TRUE(story.Done());
+    EXPECT_EQ(gNestedResult, 7);
+    EXPECT_EQ(gAnswer, KV9_ANSWER_NO);
+    ASSERT_EQ(story.messages.size(), 1u);
+    EXPECT_EQ(story.messages[0].buttons, KV9_BUTTONS_YESNO);
+    EXPECT_EQ(story.opened, (std::vector<std::string>{"Test", "Nested"}));
+}
+
+// Backends that do not play their part: one returns at once, one throws.
+struct GivingUpUi : HeadlessUi {
+    bool throws = false;
+    int calls = 0;
+    bool ShowsDialogs() const override { return true; }
+    void RunDialog(KV9_DIALOG *) override {
+        ++calls;
+        if (throws) throw std::runtime_error("backend broke");
+    }
+};
+
+TEST(DialogRuntime, ABackendThatGivesUpEndsTheDialogAsEscape) {
+    for (bool throws : {false, true}) {
+        GivingUpUi ui;
+        ui.throws = throws;
+        ScopedUi scope(ui);
+        EXPECT_EQ(RunTest(), 0) << throws;
+        EXPECT_EQ(ui.calls, 1);
+        EXPECT_EQ(Joined(gLog), Joined({"init 42", "command 2 0", "destroy"})) << throws;
+        EXPECT_EQ(ActiveDialog(), nullptr);
+    }
+}
+
+
+// A dialog with pages in its tab control: one page at a time, the page of
+// the selected tab; the shown page gets the keyboard first.
+std::vector<std::string> gPageLog;
+
+intptr_t PageProc(HDLG d, const DlgMsg &m) {
+    std::string name = GetDlgTitle(d);
+    if (m.kind == kWmInitDialog) SetCurrentPage(d);
+    if (m.kind == kWmCommand) gPageLog.push_back(name + " command " + std::to_string(m.control) + " " + std::to_string(m.code));
+    if (m.kind == kWmDestroy) gPageLog.push_back(name + " destroyed with " + GetDlgItemText(d, 10));
+    return 0;
+}
+
+void ShowPage(HDLG d) {
+    int tab = TabGetCurSel(d, kTab);
+    CreatePage(d, kTab, NewDialog(DlgTemplate{tab == 0 ? 106 : 116, tab == 0 ? "P" : "A", 100, 40,
+                                              {{10, KV9_CTL_EDIT, "", {5, 5, 60, 17}, 0},
+                                               {11, KV9_CTL_DEFAULT_BUTTON, "Copy", {65, 5, 95, 19}, 0}}}),
+               5, 20, PageProc, nullptr);
+}
+
+intptr_t TabsProc(HDLG d, const DlgMsg &m) {
+    if (m.kind == kWmInitDialog) {
+        TabInsertItem(d, kTab, 0, "P");
+        TabInsertItem(d, kTab, 1, "A");
+        ShowPage(d);
+    }
+    if (m.kind == kWmNotify && m.notify->code == kTcnSelChange) {
+        while (Kv9DlgPageCount(DialogHandle(d)) > 0) DestroyPage(CurrentPage());
+        ShowPage(d);
+    }
+    if (m.kind == kWmCommand && m.control == kIdCancel) EndDialog(d, 0);
+    return 0;
+}
+
+TEST(DialogRuntime, PagesLiveInsideTheirTabAndTakeKeysFirst) {
+    gPageLog.clear();
+    DialogStory story;
+    story.Expect(115)
+        .Inspect([](const DlgView &v) {
+            ASSERT_EQ(v.Pages(), 1);
+            int tab = 0, rect[4];
+            EXPECT_EQ(Kv9DlgPagePlace(v.Page(0).handle(), &tab, rect), 1);
+            EXPECT_EQ(tab, kTab);
+            EXPECT_EQ(rect[0], 5);
+            EXPECT_EQ(rect[3], 60);
+            EXPECT_EQ(v.Page(0).Template(), 106);
+            EXPECT_EQ(Kv9DlgPagePlace(v.handle(), nullptr, nullptr), KV9_DLG_ERR_CLASS);
+        })
+        .InPage(0)
+        .Type(10, "1.5")
+        .InDialog()
+        .Key(KV9_KEY_RETURN) // the page's default button
+        .SelectIndex(kTab, 1)
+        .Inspect([](const DlgView &v) {
+            ASSERT_EQ(v.Pages(), 1);
+            EXPECT_EQ(v.Page(0).Template(), 116);
+        })
+        .Key(KV9_KEY_ESCAPE) // the page has no Cancel: the dialog's
+        .ExpectEnd(0);
+    EXPECT_EQ(RunModal(nullptr,
+                       NewDialog(DlgTemplate{115, "Tabs", 200, 120,
+                                             {{kTab, KV9_CTL_TAB, "", {0, 0, 200, 100}, 0},
+                                              {kIdCancel, KV9_CTL_BUTTON, "Cancel", {150, 102, 195, 116}, 0}}}),
+                       TabsProc, nullptr),
+              0);
+    EXPECT_TRUE(story.Done());
+    EXPECT_EQ(Joined(gPageLog), Joined({"P command 10 768", "P command 11 0", // Return moves no focus
+                                        "P destroyed with 1.5", "A destroyed with "}));
+    EXPECT_EQ(CurrentPage(), nullptr);
+}
+
+TEST(DialogStoryBackend, AStoryThatDoesNotFitFailsAtOnceWithADump) {
+    struct Case {
+        const char *what;
+        std::function<void(DialogStory &)> tell;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"unexpected dialog", [](DialogStory &s) { s.Expect(555); }, "expected dialog 555, but this one opened"},
+        {"runs out", [](DialogStory &s) { s.Expect(900).Type(kEdit, "x"); }, "the story ended while this dialog is open"},
+        {"refused action", [](DialogStory &s) { s.Expect(900).Click(kGone); }, "click 152 refused"},
+        {"unexpected box", [](DialogStory &s) { s.Expect(900).Click(kAsk).Click(kIdOk); }, "unexpected message box \"Sure?\""},
+        {"box expected", [](DialogStory &s) { s.Expect(900).Answer("Sure"); }, "this dialog waits for the user"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NONFATAL_FAILURE(
+            {
+                DialogStory story;
+                c.tell(story);
+                RunTest();
+            },
+            c.reason);
+        // The dump shows the dialog; the dialog was closed as Escape closes it.
+        EXPECT_EQ(gLog.back(), "destroy") << c.what;
+    }
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogStory story;
+            story.Expect(900).Type(kEdit, "shown in the dump");
+        },
+        "story left unplayed");
+    std::string dump;
+    {
+        DialogStory story;
+        story.Expect(900).Type(kEdit, "typed").ClickRow(kList, 1).Inspect([&](const DlgView &v) { dump = v.Dump(); }).Click(kIdOk);
+        RunTest();
+    }
+    EXPECT_NE(dump.find("dialog 900 \"Test\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("100 edit \"typed\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("152 button \"Gone\" disabled"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("*>| r1 | <one> |"), std::string::npos) << dump;
 }
 
 } // namespace
