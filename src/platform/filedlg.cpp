@@ -1,4 +1,4 @@
-#include "dialogs/filedlg.h"
+#include "platform/filedlg.h"
 
 #include <chrono>
 #include <cstdarg>
@@ -9,7 +9,7 @@
 #include <new>
 #include <thread>
 
-#include "catalogue/errors.h"
+#include "platform/report.h"
 #include "platform/translate.h"
 #include "platform/ui.h"
 
