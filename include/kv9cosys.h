@@ -913,6 +913,19 @@ KV9_API const char *sTransGetStatistics(ZEL_TRANS *trans);
  * rewritten by every call). */
 KV9_API const char *sTransGetDocumentation(ZEL_TRANS *trans);
 
+/* Estimates a Helmert (type 2) or affine (type 3) transformation from common
+ * points: the points of fromFile and toFile (KFI point files, "*.kfi", or
+ * text object files) with the same identifier. The systems the files name
+ * become the record's FromCoSys and ToCoSys; the parameters, CalcDate and
+ * the residual of every common point are set in the record, nothing is saved
+ * to trans.ini. A report is written to reportFile (null: none); a report
+ * that cannot be written does not change the result. 1 when the parameters
+ * were estimated; 0 when a file cannot be read, fewer than two points are
+ * common, the points coincide or lie on one line (affine), with the reason
+ * in sTransGetLastError. Types 1 and 7 keep their parameters and succeed. */
+KV9_API int boTransCalculateTransParams(ZEL_TRANS *trans, int type, const char *fromFile, const char *toFile,
+                                        const char *reportFile);
+
 #ifdef __cplusplus
 } /* extern "C" */
 /* Four functions with C++ linkage (type-decorated symbols). */

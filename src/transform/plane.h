@@ -8,6 +8,8 @@
 // target, 1 the inverse.
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kv9cosys.h"
@@ -74,6 +76,7 @@ struct UxTransform {
     int Valid = 0;
     // Parameter-estimation state.
     std::vector<UxPair> Pairs;
+    std::unordered_map<std::string, size_t> PairIndex; // full identifier -> index into Pairs
     int PairCount = 0;
     std::vector<UxUsedPair> UsedPairs;
     int UsedCount = 0;

@@ -1,0 +1,193 @@
+#include "transform/estimate.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+#include <unordered_map>
+
+#include "catalogue/codec.h"
+#include "catalogue/folders.h"
+#include "catalogue/records.h"
+#include "platform/zel_date.h"
+#include "platform/zel_log.h"
+#include "transform/plane.h"
+#include "transform/plane_estimate.h"
+#include "transform/pointfile.h"
+#include "transform/trans.h"
+
+namespace {
+
+// Message ids pass through the translator of the dialogs, which returns the
+// English text while no translation catalogue is loaded.
+const char *Tr(const char *msgid) { return msgid; }
+
+constexpr double kEstimateWeight = 1.0;
+
+std::string Dashes(size_t n) { return std::string(n, '-') + "\r\n"; }
+
+void Line(std::string &out, const std::string &text) {
+    out += text;
+    out += "\r\n";
+}
+
+// Heading and rows of one coordinate list: northing before easting.
+void CoordinateList(std::string &out, const char *system, const UxTransform &ux, bool target) {
+    out += "\r\n";
+    out += Dashes(46);
+    Line(out, FormatC("Koordinatliste i: %s", system));
+    Line(out, FormatC("%-20s %12s %12s", "PunktID", "Nord", "\xD8st"));
+    out += "\r\n";
+    for (const UxUsedPair &u : ux.UsedPairs) {
+        const UxPair &p = ux.Pairs[u.Pair];
+        const ZEL_XYZ &q = target ? p.To : p.From;
+        Line(out, FormatC("%-20s %12.3lf %12.3lf", p.Id, q.y, q.x));
+    }
+}
+
+// Pairs every source point with the first target point of its identifier.
+void PairByIdentifier(ZEL_TRANS *t) {
+    std::unordered_map<std::string_view, const TransPoint *> targets;
+    targets.reserve(t->CommonTo->items.size());
+    for (const TransPoint &p : t->CommonTo->items) targets.try_emplace(std::string_view(p.Id), &p);
+    for (const TransPoint &p : t->CommonFrom->items) {
+        auto it = targets.find(std::string_view(p.Id));
+        if (it == targets.end()) continue;
+        ZEL_XYZ from{p.x, p.y, 0.0}, to{it->second->x, it->second->y, 0.0};
+        UxAddPair(t->Plane, 0, p.Id, &from, kEstimateWeight);
+        UxAddPair(t->Plane, 1, p.Id, &to, kEstimateWeight);
+    }
+}
+
+// The source point of every used pair through the estimated parameters,
+// against its target point. The residuals belong to this estimation alone,
+// and are computed from source to target whatever the record's direction.
+void ComputeResiduals(ZEL_TRANS *t) {
+    UxTransform *ux = t->Plane;
+    t->Residuals->items.clear();
+    int direction = ux->Direction;
+    ux->Direction = 0;
+    for (const UxUsedPair &u : ux->UsedPairs) {
+        const UxPair &p = ux->Pairs[u.Pair];
+        ZEL_XYZ q;
+        if (iUxTransformCoords(ux, &p.From, &q) != 0) continue;
+        TransResidual r{};
+        CopyField(r.Id, p.Id);
+        r.x = q.x;
+        r.y = q.y;
+        r.z = q.z;
+        r.dE = q.x - p.To.x;
+        r.dN = q.y - p.To.y;
+        t->Residuals->items.push_back(r);
+    }
+    ux->Direction = direction;
+}
+
+int CalculateTransParams(ZEL_TRANS *t, int type, const char *source, const char *target, const char *report) {
+    if (!t || !t->Plane || !t->CommonFrom || !t->CommonTo || !t->Residuals) return 0;
+    for (auto [path, system, list] : {std::tuple{source, t->FromCoSys, t->CommonFrom},
+                                      std::tuple{target, t->ToCoSys, t->CommonTo}}) {
+        if (!ReadPointFile(path, system, sizeof t->FromCoSys, list)) {
+            SetTransLastErrorF("Trans: cannot read the point file %s", path ? path : "");
+            return 0;
+        }
+    }
+    PairByIdentifier(t);
+    std::string why;
+    if (!UxEstimate(t->Plane, type, &why)) {
+        SetTransLastError(why.c_str());
+        return 0;
+    }
+    SetCalcDate(t, std::time(nullptr));
+    ComputeResiduals(t);
+    if (report && *report) WriteEstimateReport(t, type, report);
+    return 1;
+}
+
+} // namespace
+
+std::string EstimateReportText(ZEL_TRANS *t, int type) {
+    const UxTransform &ux = *t->Plane;
+    std::string out;
+    Line(out, "BEREGNING AV TRANSFORMASJONSPARAMETRE");
+    if (type == kUxHelmert) Line(out, "Type: HELMERT");
+    if (type == kUxAffine) Line(out, "Type: AFFINE");
+    Line(out, FormatC("Fra koordinatsystem: %s", t->FromCoSys));
+    Line(out, FormatC("Til koordinatsystem: %s", t->ToCoSys));
+    CoordinateList(out, t->FromCoSys, ux, false);
+    CoordinateList(out, t->ToCoSys, ux, true);
+    out += "\r\n";
+    out += Dashes(64);
+    Line(out, "Transformerte koordinater og restfeil.");
+    Line(out, FormatC("%-20s %12s %12s %8s %8s", "PunktID", "Nord", "\xD8st", "DiffN", "Diff\xD8"));
+    out += "\r\n";
+    for (const TransResidual &r : t->Residuals->items)
+        Line(out, FormatC("%-20s %12.3lf %12.3lf %8.3lf %8.3lf", r.Id, r.y, r.x, r.dN, r.dE));
+    out += "\r\n";
+    Line(out, FormatC("Beregnet middelfeil p\xE5 en koordinatverdi: %8.3lf", ux.MeanError));
+    out += "\r\n";
+    out += Dashes(33);
+    out += sTransGetDocumentation(t);
+    return out;
+}
+
+bool WriteEstimateReport(ZEL_TRANS *t, int type, const char *path) {
+    std::string text = EstimateReportText(t, type);
+    std::FILE *f = path ? std::fopen(path, "wb") : nullptr;
+    if (!f) {
+        vZelLogPrint("error creating file");
+        return false;
+    }
+    bool ok = true;
+    if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0) {
+        vZelLogPrint("error writing file");
+        ok = false;
+    }
+    if (std::fclose(f) != 0) {
+        vZelLogPrint("error closing file");
+        ok = false;
+    }
+    return ok;
+}
+
+void SetCalcDate(ZEL_TRANS *t, std::time_t now) {
+    std::tm utc{};
+    if (!t || !gmtime_r(&now, &utc)) return;
+    std::string day = FormatC("%d.%d.%d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+    char date[sizeof t->CalcDate];
+    if (boStrToZelDateStr(day.c_str(), date, sizeof date)) CopyField(t->CalcDate, date);
+}
+
+const char *EstimateSourceTitle() { return Tr("From coordinate system: Enter file with points"); }
+const char *EstimateTargetTitle() { return Tr("To coordinate system: Enter file with points"); }
+
+std::string EstimateReportPath() { return JoinPath(TransDataFolder(), "transreport.txt"); }
+
+int EstimateFromFiles(ZEL_TRANS *t, int type, const EstimateDialogs &dialogs) {
+    if (!t || !t->CommonFrom || !dialogs.chooseFile) return 0;
+    try {
+        std::string source = dialogs.chooseFile(EstimateSourceTitle(), {"zel", "kfi"});
+        if (source.empty()) return 0;
+        if (!ReadPointFile(source.c_str(), t->FromCoSys, sizeof t->FromCoSys, t->CommonFrom)) {
+            SetTransLastErrorF("Trans: cannot read the point file %s", source.c_str());
+            return 0;
+        }
+        std::string target = dialogs.chooseFile(EstimateTargetTitle(), {IsKfiPath(source.c_str()) ? "kfi" : "zel"});
+        if (target.empty()) return 0;
+        std::string report = EstimateReportPath();
+        int ok = CalculateTransParams(t, type, source.c_str(), target.c_str(), report.c_str());
+        if (ok && dialogs.openReport) dialogs.openReport(report, TransDataFolder());
+        return ok;
+    } catch (...) {
+        return 0;
+    }
+}
+
+extern "C" KV9_API int boTransCalculateTransParams(ZEL_TRANS *trans, int type, const char *fromFile,
+                                                   const char *toFile, const char *reportFile) {
+    try {
+        return CalculateTransParams(trans, type, fromFile, toFile, reportFile);
+    } catch (...) {
+        SetTransLastError("Trans: out of memory");
+        return 0;
+    }
+}
