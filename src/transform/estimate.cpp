@@ -1,6 +1,9 @@
 #include "transform/estimate.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +33,32 @@ void Line(std::string &out, const std::string &text) {
     out += "\r\n";
 }
 
+// The printf conversions of the report rows, "%-20s" and "%W.3lf", without
+// printf: to_chars writes the digits printf would, and tens of thousands of
+// rows cost milliseconds instead of tens of them.
+void Left(std::string &out, const char *text, size_t width) {
+    size_t n = std::strlen(text);
+    out.append(text, n);
+    if (n < width) out.append(width - n, ' ');
+}
+
+void Fixed3(std::string &out, double value, size_t width) {
+    char digits[400]; // the longest double in fixed notation takes 309 digits and a sign
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3);
+    size_t n = ec == std::errc() ? static_cast<size_t>(end - digits) : 0;
+    if (n < width) out.append(width - n, ' ');
+    out.append(digits, n);
+}
+
+// "%-20s %12.3lf %12.3lf" and, with the differences, " %8.3lf %8.3lf".
+void Row(std::string &out, const char *id, double north, double east) {
+    Left(out, id, 20);
+    out += ' ';
+    Fixed3(out, north, 12);
+    out += ' ';
+    Fixed3(out, east, 12);
+}
+
 // Heading and rows of one coordinate list: northing before easting.
 void CoordinateList(std::string &out, const char *system, const UxTransform &ux, bool target) {
     out += "\r\n";
@@ -40,7 +69,8 @@ void CoordinateList(std::string &out, const char *system, const UxTransform &ux,
     for (const UxUsedPair &u : ux.UsedPairs) {
         const UxPair &p = ux.Pairs[u.Pair];
         const ZEL_XYZ &q = target ? p.To : p.From;
-        Line(out, FormatC("%-20s %12.3lf %12.3lf", p.Id, q.y, q.x));
+        Row(out, p.Id, q.y, q.x);
+        out += "\r\n";
     }
 }
 
@@ -49,6 +79,7 @@ void PairByIdentifier(ZEL_TRANS *t) {
     std::unordered_map<std::string_view, const TransPoint *> targets;
     targets.reserve(t->CommonTo->items.size());
     for (const TransPoint &p : t->CommonTo->items) targets.try_emplace(std::string_view(p.Id), &p);
+    UxReservePairs(t->Plane, std::min(t->CommonFrom->items.size(), targets.size()));
     for (const TransPoint &p : t->CommonFrom->items) {
         auto it = targets.find(std::string_view(p.Id));
         if (it == targets.end()) continue;
@@ -108,6 +139,7 @@ int CalculateTransParams(ZEL_TRANS *t, int type, const char *source, const char 
 std::string EstimateReportText(ZEL_TRANS *t, int type) {
     const UxTransform &ux = *t->Plane;
     std::string out;
+    out.reserve(1024 + 70 * (2 * ux.UsedPairs.size() + t->Residuals->items.size()));
     Line(out, "BEREGNING AV TRANSFORMASJONSPARAMETRE");
     if (type == kUxHelmert) Line(out, "Type: HELMERT");
     if (type == kUxAffine) Line(out, "Type: AFFINE");
@@ -120,8 +152,14 @@ std::string EstimateReportText(ZEL_TRANS *t, int type) {
     Line(out, "Transformerte koordinater og restfeil.");
     Line(out, FormatC("%-20s %12s %12s %8s %8s", "PunktID", "Nord", "\xD8st", "DiffN", "Diff\xD8"));
     out += "\r\n";
-    for (const TransResidual &r : t->Residuals->items)
-        Line(out, FormatC("%-20s %12.3lf %12.3lf %8.3lf %8.3lf", r.Id, r.y, r.x, r.dN, r.dE));
+    for (const TransResidual &r : t->Residuals->items) {
+        Row(out, r.Id, r.y, r.x);
+        out += ' ';
+        Fixed3(out, r.dN, 8);
+        out += ' ';
+        Fixed3(out, r.dE, 8);
+        out += "\r\n";
+    }
     out += "\r\n";
     Line(out, FormatC("Beregnet middelfeil p\xE5 en koordinatverdi: %8.3lf", ux.MeanError));
     out += "\r\n";

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <cstddef>
 #include <initializer_list>
 #include <new>
 
@@ -323,6 +324,15 @@ int UxAddPair(UxTransform *ux, int side, const char *id, const ZEL_XYZ *p, doubl
         return 0;
     } catch (const std::bad_alloc &) {
         return -1;
+    }
+}
+
+void UxReservePairs(UxTransform *ux, size_t n) {
+    if (!ux) return;
+    try {
+        ux->Pairs.reserve(ux->Pairs.size() + n);
+        ux->PairIndex.reserve(ux->PairIndex.size() + n);
+    } catch (const std::bad_alloc &) {
     }
 }
 

@@ -25,6 +25,9 @@ inline constexpr int kMaxEstimateIterations = 10;
 // null.
 int UxAddPair(UxTransform *ux, int side, const char *id, const ZEL_XYZ *p, double weight);
 
+// Makes room for n more identifiers (a hint; nothing else changes).
+void UxReservePairs(UxTransform *ux, size_t n);
+
 // Drops the pairs that lack a side, then estimates the type's parameters
 // from the complete pairs: 2 Helmert, 3 affine; 1 and 7 keep their
 // parameters; 10 needs more than two pairs. 1 with Type set and Valid 1; 0

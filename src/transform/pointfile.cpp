@@ -35,6 +35,11 @@ bool ReadWholeFile(const char *path, std::string &bytes) {
     std::FILE *f = std::fopen(path, "rb");
     if (!f) return false;
     bytes.clear();
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        if (size > 0) bytes.reserve(static_cast<size_t>(size));
+        std::rewind(f);
+    }
     char buf[65536];
     size_t got;
     while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
@@ -156,20 +161,23 @@ std::vector<std::string> SplitFieldNames(std::string_view list) {
     return names;
 }
 
-// Attribute values split at ';', "\;" standing for a literal semicolon.
-std::vector<std::string> SplitFieldValues(std::string_view values) {
-    std::vector<std::string> out(1);
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (values[i] == '\\' && i + 1 < values.size() && values[i + 1] == ';') {
-            out.back() += ';';
+// Value number k of an attribute list split at ';' ("\;" standing for a
+// literal semicolon); empty when the list has fewer values.
+std::string FieldValue(std::string_view values, size_t k) {
+    std::string value;
+    size_t field = 0;
+    for (size_t i = 0; i < values.size() && field <= k; ++i) {
+        char c = values[i];
+        if (c == '\\' && i + 1 < values.size() && values[i + 1] == ';') {
+            if (field == k) value += ';';
             ++i;
-        } else if (values[i] == ';') {
-            out.emplace_back();
-        } else {
-            out.back() += values[i];
+        } else if (c == ';') {
+            ++field;
+        } else if (field == k) {
+            value += c;
         }
     }
-    return out;
+    return value;
 }
 
 // One point record as read, before it is handed to the point object.
@@ -191,7 +199,8 @@ public:
     PointSink(const PointSink &) = delete;
     PointSink &operator=(const PointSink &) = delete;
 
-    void Deliver(const PointRecord &r, const std::vector<std::string> &fieldNames) {
+    // idFields: the positions of S_OBJID among the layer's field names.
+    void Deliver(const PointRecord &r, const std::vector<size_t> &idFields) {
         ZEL_XYZ p{r.xyz[0], r.xyz[1], r.xyz[2]};
         vPoPointSetP(point_, &p);
         vPoPointSetRotation(point_, r.Rotation);
@@ -199,20 +208,16 @@ public:
         if (!r.Label.empty()) vPoPointSetLabel(point_, r.Label.c_str());
         double x = point_ ? dPoPointGetX(point_) : p.x;
         double y = point_ ? dPoPointGetY(point_) : p.y;
+        // Empty values count as absent.
         std::string id;
-        if (!fieldNames.empty()) {
-            std::vector<std::string> values = SplitFieldValues(r.FieldValues);
-            for (size_t k = 0; k < values.size() && k < fieldNames.size(); ++k)
-                if (!values[k].empty() && fieldNames[k] == "S_OBJID") {
-                    id = Cut(values[k], kAttrValueChars);
-                    break;
-                }
+        for (size_t k : idFields) {
+            id = FieldValue(r.FieldValues, k);
+            if (!id.empty()) break;
         }
         for (const auto &[name, value] : r.Attrs)
-            if (id.empty() && !value.empty() && Cut(name, kAttrNameChars) == "S_OBJID")
-                id = Cut(value, kAttrValueChars);
+            if (id.empty() && !value.empty() && Cut(name, kAttrNameChars) == "S_OBJID") id = value;
         // A point without an identifier cannot be paired with anything.
-        if (!id.empty()) AddPoint(out_, id, kTextIdChars, x, y);
+        if (!id.empty()) AddPoint(out_, Cut(id, kAttrValueChars), kTextIdChars, x, y);
     }
 
 private:
@@ -232,7 +237,7 @@ bool CoordinateLine(std::string_view line, PointRecord &r) {
 
 struct Layer {
     double Extent[4] = {kEmptyExtent[0], kEmptyExtent[1], kEmptyExtent[2], kEmptyExtent[3]};
-    std::vector<std::string> FieldNames;
+    std::vector<size_t> IdFields; // positions of S_OBJID among the field names
     bool HasObjects() const { return Extent[0] < kNoExtentFrom && Extent[1] < kNoExtentFrom; }
 };
 
@@ -271,7 +276,7 @@ void ReadPointSection(const std::vector<std::string_view> &lines, size_t i, cons
             if (i >= lines.size()) return; // the record cannot be finished
             if (StartsWith(lines[i], ":") || StartsWith(lines[i], "[")) continue;
             if (CoordinateLine(lines[i++], r)) {
-                sink.Deliver(r, layer.FieldNames);
+                sink.Deliver(r, layer.IdFields);
                 inPoint = false;
             }
         }
@@ -290,13 +295,14 @@ bool ParseCurrentForm(const std::vector<std::string_view> &lines, PointFileConte
             out.System = Cut(value, kSystemChars);
         }
     }
-    // Layer headers, up to the first objects; the first [P_] is the unnamed
-    // point layer.
+    // Layer headers: the first [P_] is the unnamed point layer; the other
+    // sections, objects included, are passed over.
     Layer layer;
     bool found = false;
+    size_t current = i;
     while (i < lines.size()) {
         std::string_view head = TrimRight(lines[i]);
-        if (StartsWith(head, "[+") || head == "[END]") break;
+        if (head == "[END]") break;
         bool unnamedPoints = head == "[P_]" && !found;
         for (++i; i < lines.size() && !StartsWith(lines[i], "["); ++i) {
             if (!unnamedPoints) continue;
@@ -307,19 +313,25 @@ bool ParseCurrentForm(const std::vector<std::string_view> &lines, PointFileConte
                 bool valid = ParseNumbers(value, e, 4) == 4;
                 std::copy_n(valid ? e : kEmptyExtent, 4, layer.Extent);
             } else if (key == "_FIELDNAMES") {
-                layer.FieldNames = SplitFieldNames(value);
+                std::vector<std::string> names = SplitFieldNames(value);
+                layer.IdFields.clear();
+                for (size_t k = 0; k < names.size(); ++k)
+                    if (names[k] == "S_OBJID") layer.IdFields.push_back(k);
             }
         }
-        found = found || unnamedPoints;
+        if (unnamedPoints) {
+            found = true;
+            current = i;
+        }
     }
     if (!found || !layer.HasObjects()) return true;
-    // Its objects: the line [+P_], searched from here to the end, then once
-    // from the start.
+    // Its objects: the line [+P_], searched from the end of its header to
+    // the end of the file, then once from the start.
     auto isData = [&](size_t k) { return TrimRight(lines[k]) == "[+P_]"; };
     size_t data = lines.size();
-    for (size_t k = i; k < lines.size() && data == lines.size(); ++k)
+    for (size_t k = current; k < lines.size() && data == lines.size(); ++k)
         if (isData(k)) data = k;
-    for (size_t k = 0; k < i && data == lines.size(); ++k)
+    for (size_t k = 0; k < current && data == lines.size(); ++k)
         if (isData(k)) data = k;
     if (data == lines.size()) return true;
     PointSink sink(out);
@@ -346,7 +358,7 @@ bool ParseOlderForm(const std::vector<std::string_view> &lines, PointFileContent
         }
     }
     PointSink sink(out);
-    static const std::vector<std::string> kNoFieldNames;
+    static const std::vector<size_t> kNoIdFields;
     bool unnamed = false, inPoint = false;
     PointRecord r;
     for (; i < lines.size(); ++i) {
@@ -364,7 +376,7 @@ bool ParseOlderForm(const std::vector<std::string_view> &lines, PointFileContent
         if (!inPoint) continue;
         if (!line.empty() && ((line[0] >= '0' && line[0] <= '9') || line[0] == '-')) {
             if (CoordinateLine(line, r)) {
-                sink.Deliver(r, kNoFieldNames);
+                sink.Deliver(r, kNoIdFields);
                 inPoint = false;
             }
             continue;

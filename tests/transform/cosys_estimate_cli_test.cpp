@@ -1,0 +1,89 @@
+// cosys estimate on the delivered catalogue: the printed result, the report,
+// saving into the Data trans.ini, and the refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cosys_cli.h"
+#include "point_files.h"
+
+namespace {
+
+class CosysEstimateCli : public CosysCli {
+protected:
+    void SetUp() override {
+        CosysCli::SetUp();
+        // NGO III to UTM 32 through a known similarity (the files keep six
+        // decimals, so the factors come back to about 1e-9).
+        const double A0 = 601614.7056, A1 = 0.9993831012947, B0 = 6430112.2599, B1 = 0.0260067146306;
+        std::vector<TextPoint> from, to;
+        for (int i = 0; i < 5; ++i) {
+            double x = 900.0 + 250.0 * i, y = 214000.0 + 170.0 * (i * i % 7);
+            std::string id = "FP" + std::to_string(i);
+            from.push_back({id, x, y});
+            to.push_back({id, A0 + A1 * x - B1 * y, B0 + B1 * x + A1 * y});
+        }
+        WriteFile(dir_ / "ngo.zel", ZelText("NGO III", from));
+        WriteFile(dir_ / "utm.zel", ZelText("EUR89 32", to));
+        std::vector<TextPoint> line;
+        for (int i = 0; i < 4; ++i) line.push_back({"FP" + std::to_string(i), 10.0 * i, 5.0 * i});
+        WriteFile(dir_ / "line.zel", ZelText("NGO III", line));
+    }
+    std::string Files(const char *from = "ngo.zel", const char *to = "utm.zel") {
+        return "'" + (dir_ / from) + "' '" + (dir_ / to) + "'";
+    }
+};
+
+TEST_F(CosysEstimateCli, PrintsReportsAndSaves) {
+    std::string sysTrans = ReadFile(DeliveredSysFolder() + "/trans.ini");
+    CliResult r = Cosys("estimate --type helmert " + Files() + " --report '" + (dir_ / "report.txt") +
+                        "' --save 'NGO3-EUR32 est' --from 'NGO III' --to 'EUR89 32'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *expected : {"From:          NGO III\n", "To:            EUR89 32\n", "Common points: 5\n",
+                                 "  A0 601614.705", "  A1 0.999383101", "  B1 0.026006714",
+                                 "\nFP0 ", "Mean error of a coordinate: 0.000\n", "Saved as 'NGO3-EUR32 est'"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+    EXPECT_EQ(ReadFile(dir_ / "report.txt").rfind("BEREGNING AV TRANSFORMASJONSPARAMETRE\r\nType: HELMERT\r\n", 0), 0u);
+
+    CliResult show = Cosys("trans show 'NGO3-EUR32 est'");
+    EXPECT_EQ(show.status, 0) << show.err;
+    EXPECT_NE(show.out.find("Type:        2 Helmert\n"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("From:        NGO III\n"), std::string::npos);
+    EXPECT_NE(ReadFile(dir_ / "trans.ini").find("NGO3-EUR32 est=Type:2 "), std::string::npos);
+    EXPECT_EQ(ReadFile(DeliveredSysFolder() + "/trans.ini"), sysTrans) << "the Sys file is never written";
+
+    CliResult again = Cosys("estimate --type helmert " + Files() +
+                            " --save 'NGO3-EUR32 est' --from 'NGO III' --to 'EUR89 32'");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("ID already exists"), std::string::npos) << again.err;
+}
+
+TEST_F(CosysEstimateCli, AffineAndItsRefusals) {
+    CliResult affine = Cosys("estimate --type affine " + Files());
+    EXPECT_EQ(affine.status, 0) << affine.err;
+    EXPECT_NE(affine.out.find("  A2 -0.026006714"), std::string::npos) << affine.out;
+    EXPECT_NE(access((dir_ / "transreport.txt").c_str(), F_OK), 0) << "no report unless asked for";
+
+    CliResult line = Cosys("estimate --type affine " + Files("line.zel"));
+    EXPECT_EQ(line.status, 1);
+    EXPECT_NE(line.err.find("cosys: Trans: the normal equations are singular"), std::string::npos) << line.err;
+    EXPECT_EQ(line.out, "");
+
+    CliResult missing = Cosys("estimate --type helmert " + Files("none.zel"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("cannot read the point file"), std::string::npos);
+
+    CliResult unknown = Cosys("estimate --type helmert " + Files() + " --save X --from Nowhere --to 'EUR89 32'");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("Nowhere"), std::string::npos);
+
+    for (const std::string &args : {"estimate " + Files(), "estimate --type similarity " + Files(),
+                                    "estimate --type helmert '" + (dir_ / "ngo.zel") + "'",
+                                    "estimate --type helmert " + Files() + " --save X --from 'NGO III'"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(Cosys(args).status, 2);
+    }
+}
+
+} // namespace
