@@ -75,6 +75,7 @@ CommandRun DefineTransShow(CLI::App &cmd);
 CommandRun DefineTransDefault(CLI::App &cmd);
 CommandRun DefineTransform(CLI::App &cmd);
 CommandRun DefineOps(CLI::App &cmd);
+CommandRun DefineEstimate(CLI::App &cmd);
 CommandRun DefineEpsgWkt(CLI::App &cmd);
 CommandRun DefineEpsgFromWkt(CLI::App &cmd);
 CommandRun DefineEpsgCompound(CLI::App &cmd);

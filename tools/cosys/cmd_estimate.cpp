@@ -1,6 +1,8 @@
 // cosys estimate: Helmert or affine parameters from the common points of two
 // point files, optionally saved as a new transformation of the Data trans.ini.
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "cli.h"
@@ -10,9 +12,6 @@
 #include "transform/trans.h"
 
 namespace {
-
-constexpr const char *kUsage =
-    "estimate --type helmert|affine FROM-FILE TO-FILE [--report PATH] [--save ID --from SYS --to SYS]";
 
 struct TransCloser {
     ZEL_TRANS *t;
@@ -42,54 +41,62 @@ void PrintResiduals(const ZEL_TRANS *t) {
         std::printf("\nMean error of a coordinate: %.3f\n", m);
 }
 
-int Estimate(CliContext &ctx) {
-    std::string typeName, report, saveId, from, to;
-    bool hasType = TakeOption(ctx.args, "--type", typeName);
-    bool hasReport = TakeOption(ctx.args, "--report", report);
-    bool save = TakeOption(ctx.args, "--save", saveId);
-    bool hasFrom = TakeOption(ctx.args, "--from", from);
-    bool hasTo = TakeOption(ctx.args, "--to", to);
-    if (!hasType || ctx.args.size() != 2 || (save != hasFrom) || (save != hasTo)) return UsageError(kUsage);
-    int type = typeName == "helmert" ? kUxHelmert : typeName == "affine" ? kUxAffine : 0;
-    if (!type) return UsageError(kUsage);
-    vTransSetPaths(ctx.sysFolder.c_str(), ctx.dataFolder.c_str());
+struct EstimateArgs {
+    std::string type, from, to, report, saveId, saveFrom, saveTo;
+};
+
+int Estimate(const EstimateArgs &a, const CliContext &ctx) {
+    int type = a.type == "helmert" ? kUxHelmert : kUxAffine;
+    bool save = !a.saveId.empty();
     if (save) {
         // Refuse before estimating: the systems must exist, the name be new.
-        CatalogueSystem source(from), target(to);
+        CatalogueSystem source(a.saveFrom), target(a.saveTo);
         if (!source.get() || !target.get()) return 1;
-        if (!CheckNewTransId(saveId.c_str(), false)) return 1;
+        if (!CheckNewTransId(a.saveId.c_str(), false)) return 1;
     }
 
     TransCloser t{pTransCreate()};
-    if (!t.t) return 1;
-    if (!boTransCalculateTransParams(t.t, type, ctx.args[0].c_str(), ctx.args[1].c_str(),
-                                     hasReport ? report.c_str() : nullptr)) {
-        std::fprintf(stderr, "cosys: %s\n", sTransGetLastError());
-        return 1;
-    }
+    if (!t.t) return Fail("out of memory");
+    if (!boTransCalculateTransParams(t.t, type, a.from.c_str(), a.to.c_str(),
+                                     a.report.empty() ? nullptr : a.report.c_str()))
+        return Fail("%s", sTransGetLastError());
     std::printf("From:          %s\nTo:            %s\nCommon points: %d\nCalcDate:      %s\n\n", t.t->FromCoSys,
                 t.t->ToCoSys, t.t->Plane->UsedCount, t.t->CalcDate);
     PrintParameters(t.t->Plane);
     PrintResiduals(t.t);
     if (save) {
-        vTransSetId(t.t, saveId.c_str());
-        vTransSetFromCoSysId(t.t, from.c_str());
-        vTransSetToCoSysId(t.t, to.c_str());
-        if (!boTransSave(t.t)) {
-            std::fprintf(stderr, "cosys: could not save %s: %s\n", saveId.c_str(), sTransGetLastError());
-            return 1;
-        }
+        std::error_code ec;
+        std::filesystem::create_directories(ctx.dataFolder, ec);
+        vTransSetId(t.t, a.saveId.c_str());
+        vTransSetFromCoSysId(t.t, a.saveFrom.c_str());
+        vTransSetToCoSysId(t.t, a.saveTo.c_str());
+        if (!boTransSave(t.t)) return Fail("could not save %s: %s", a.saveId.c_str(), sTransGetLastError());
         std::printf("\nSaved as '%s' (%s -> %s) in %s/trans.ini\n", t.t->Id, t.t->FromCoSys, t.t->ToCoSys,
                     ctx.dataFolder.c_str());
     }
     return 0;
 }
 
-CommandRegistrar estimateCmd("estimate",
-                             "estimate --type helmert|affine FROM-FILE TO-FILE [--report PATH]\n"
-                             "         [--save ID --from SYS --to SYS]\n"
-                             "                            Helmert or affine parameters from the points two "
-                             "point files (.kfi or text object files) share",
-                             Estimate);
-
 } // namespace
+
+CommandRun DefineEstimate(CLI::App &cmd) {
+    auto a = std::make_shared<EstimateArgs>();
+    // Options may follow the files here: point-file names do not start with '-'.
+    cmd.positionals_at_end(false);
+    cmd.add_option("--type", a->type, "helmert or affine")
+        ->required()
+        ->check(CLI::IsMember({"helmert", "affine"}));
+    cmd.add_option("--report", a->report, "write the parameter report (Windows-1252, CR LF) to PATH")
+        ->type_name("PATH");
+    auto *save = cmd.add_option("--save", a->saveId, "save the estimate as a new transformation of the Data trans.ini")
+                     ->type_name("ID");
+    auto *from = cmd.add_option("--from", a->saveFrom, "the source system of the saved transformation")
+                     ->type_name("SYS");
+    auto *to = cmd.add_option("--to", a->saveTo, "the target system of the saved transformation")->type_name("SYS");
+    save->needs(from)->needs(to);
+    from->needs(save);
+    to->needs(save);
+    cmd.add_option("FROM-FILE", a->from, "points in the source system (.kfi or a text object file)")->required();
+    cmd.add_option("TO-FILE", a->to, "the same points in the target system")->required();
+    return [a](const CliContext &ctx) { return Estimate(*a, ctx); };
+}

@@ -58,6 +58,8 @@ const CommandEntry kCommands[] = {
     // transform reads trans.ini only for a transformation Id, not with --from and --to
     {nullptr, "transform", "points through a transformation of trans.ini or PROJ", kNothing, DefineTransform},
     {nullptr, "ops", "PROJ's candidate operations between two systems", kNothing, DefineOps},
+    {nullptr, "estimate", "Helmert or affine parameters from the common points of two point files",
+     kCatalogue | kTransformations, DefineEstimate},
     {"trans", "list", "transformations of trans.ini", kTransformations, DefineTransList},
     {"trans", "show", "one transformation with its parameters", kTransformations, DefineTransShow},
     {"trans", "default", "the default transformation of a pair of systems", kTransformations, DefineTransDefault},
@@ -72,8 +74,9 @@ const CommandEntry kCommands[] = {
 
 const char *const kFooter = R"(Folders:
   The catalogue files (cosys.ini, trans.ini, cosyssht.ini) are read from the
-  Data folder when it holds them, else from the Sys folder. No command here
-  writes to either folder.
+  Data folder when it holds them, else from the Sys folder. Only
+  'estimate --save' writes: a new entry of the Data folder's trans.ini
+  (created as a copy of the Sys one). The Sys folder is never written.
 
 Exit status:
   0  everything asked was done
