@@ -56,7 +56,7 @@ TEST_F(CosysEstimateCli, PrintsReportsAndSaves) {
     CliResult again = Cosys("estimate --type helmert " + Files() +
                             " --save 'NGO3-EUR32 est' --from 'NGO III' --to 'EUR89 32'");
     EXPECT_EQ(again.status, 1);
-    EXPECT_NE(again.err.find("ID already exists"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("cosys: a transformation NGO3-EUR32 est exists already"), std::string::npos) << again.err;
 }
 
 TEST_F(CosysEstimateCli, AffineAndItsRefusals) {

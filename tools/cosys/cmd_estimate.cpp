@@ -6,10 +6,8 @@
 #include <string>
 
 #include "cli.h"
+#include "internal_access.h"
 #include "kv9cosys.h"
-#include "transform/plane.h"
-#include "transform/plane_estimate.h"
-#include "transform/trans.h"
 
 namespace {
 
@@ -18,27 +16,16 @@ struct TransCloser {
     ~TransCloser() { vTransClose(t); }
 };
 
-void PrintParameters(const UxTransform *ux) {
-    if (const HelmertParams *h = UxGetHelmert(ux)) {
-        std::printf("Helmert: x' = A0 + A1*x - B1*y, y' = B0 + B1*x + A1*y\n"
-                    "  A0 %.4f\n  A1 %.13f\n  B0 %.4f\n  B1 %.13f\n",
-                    h->A0, h->A1, h->B0, h->B1);
-    } else if (const AffineParams *a = UxGetAffine(ux)) {
-        std::printf("Affine: x' = A0 + A1*x + A2*y, y' = B0 + B1*x + B2*y\n"
-                    "  A0 %.4f\n  A1 %.13f\n  A2 %.13f\n  B0 %.4f\n  B1 %.13f\n  B2 %.13f\n",
-                    a->A0, a->A1, a->A2, a->B0, a->B1, a->B2);
-    }
-}
-
-void PrintResiduals(const ZEL_TRANS *t) {
+// Offsets in metres with 4 decimals, factors with 13, as trans.ini keeps them.
+void PrintOutcome(const EstimateOutcome &o, int type) {
+    std::printf(type == 2 ? "Helmert: x' = A0 + A1*x - B1*y, y' = B0 + B1*x + A1*y\n"
+                          : "Affine: x' = A0 + A1*x + A2*y, y' = B0 + B1*x + B2*y\n");
+    for (const auto &[name, value] : o.params) std::printf(name[1] == '0' ? "  %s %.4f\n" : "  %s %.13f\n", name, value);
     std::printf("\n%-20s %14s %14s %9s %9s\n", "Point", "E'", "N'", "dE", "dN");
-    for (const TransResidual &r : t->Residuals->items)
-        std::printf("%-20s %14.3f %14.3f %9.3f %9.3f\n", r.Id, r.x, r.y, r.dE, r.dN);
-    double m = t->Plane->MeanError;
-    if (m == kNoRedundancy)
-        std::printf("\nMean error of a coordinate: %.3f (no redundancy)\n", m);
-    else
-        std::printf("\nMean error of a coordinate: %.3f\n", m);
+    for (const EstimateResidual &r : o.residuals)
+        std::printf("%-20s %14.3f %14.3f %9.3f %9.3f\n", r.id.c_str(), r.x, r.y, r.dE, r.dN);
+    std::printf(o.redundant ? "\nMean error of a coordinate: %.3f\n" : "\nMean error of a coordinate: %.3f (no redundancy)\n",
+                o.meanError);
 }
 
 struct EstimateArgs {
@@ -46,13 +33,13 @@ struct EstimateArgs {
 };
 
 int Estimate(const EstimateArgs &a, const CliContext &ctx) {
-    int type = a.type == "helmert" ? kUxHelmert : kUxAffine;
+    const int type = a.type == "helmert" ? 2 : 3;
     bool save = !a.saveId.empty();
     if (save) {
         // Refuse before estimating: the systems must exist, the name be new.
         CatalogueSystem source(a.saveFrom), target(a.saveTo);
         if (!source.get() || !target.get()) return 1;
-        if (!CheckNewTransId(a.saveId.c_str(), false)) return 1;
+        if (boTransExistsId(a.saveId.c_str())) return Fail("a transformation %s exists already", a.saveId.c_str());
     }
 
     TransCloser t{pTransCreate()};
@@ -60,10 +47,10 @@ int Estimate(const EstimateArgs &a, const CliContext &ctx) {
     if (!boTransCalculateTransParams(t.t, type, a.from.c_str(), a.to.c_str(),
                                      a.report.empty() ? nullptr : a.report.c_str()))
         return Fail("%s", sTransGetLastError());
-    std::printf("From:          %s\nTo:            %s\nCommon points: %d\nCalcDate:      %s\n\n", t.t->FromCoSys,
-                t.t->ToCoSys, t.t->Plane->UsedCount, t.t->CalcDate);
-    PrintParameters(t.t->Plane);
-    PrintResiduals(t.t);
+    const EstimateOutcome outcome = TransEstimateOutcome(t.t);
+    std::printf("From:          %s\nTo:            %s\nCommon points: %d\nCalcDate:      %s\n\n",
+                sTransGetFromCoSysId(t.t), sTransGetToCoSysId(t.t), outcome.commonPoints, t.t->CalcDate);
+    PrintOutcome(outcome, type);
     if (save) {
         std::error_code ec;
         std::filesystem::create_directories(ctx.dataFolder, ec);
@@ -71,8 +58,8 @@ int Estimate(const EstimateArgs &a, const CliContext &ctx) {
         vTransSetFromCoSysId(t.t, a.saveFrom.c_str());
         vTransSetToCoSysId(t.t, a.saveTo.c_str());
         if (!boTransSave(t.t)) return Fail("could not save %s: %s", a.saveId.c_str(), sTransGetLastError());
-        std::printf("\nSaved as '%s' (%s -> %s) in %s/trans.ini\n", t.t->Id, t.t->FromCoSys, t.t->ToCoSys,
-                    ctx.dataFolder.c_str());
+        std::printf("\nSaved as '%s' (%s -> %s) in %s/trans.ini\n", sTransGetId(t.t), sTransGetFromCoSysId(t.t),
+                    sTransGetToCoSysId(t.t), ctx.dataFolder.c_str());
     }
     return 0;
 }

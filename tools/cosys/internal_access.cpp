@@ -7,6 +7,7 @@
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "transform/plane.h"
+#include "transform/plane_estimate.h"
 #include "transform/trans.h"
 
 namespace {
@@ -62,3 +63,17 @@ std::string TransTypeText(const ZEL_TRANS *t) {
 int TransReversible(const ZEL_TRANS *t) { return UxGetReversible(t->Plane); }
 
 std::string TransIniValue(const ZEL_TRANS *t, bool height) { return TransValue(t, height); }
+
+EstimateOutcome TransEstimateOutcome(const ZEL_TRANS *t) {
+    EstimateOutcome o;
+    const UxTransform *ux = t->Plane;
+    if (const HelmertParams *h = UxGetHelmert(ux))
+        o.params = {{"A0", h->A0}, {"A1", h->A1}, {"B0", h->B0}, {"B1", h->B1}};
+    else if (const AffineParams *a = UxGetAffine(ux))
+        o.params = {{"A0", a->A0}, {"A1", a->A1}, {"A2", a->A2}, {"B0", a->B0}, {"B1", a->B1}, {"B2", a->B2}};
+    o.commonPoints = ux->UsedCount;
+    o.meanError = ux->MeanError;
+    o.redundant = ux->MeanError != kNoRedundancy;
+    for (const TransResidual &r : t->Residuals->items) o.residuals.push_back({r.Id, r.x, r.y, r.dE, r.dN});
+    return o;
+}

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kv9cosys.h"
 
@@ -26,3 +28,22 @@ bool ForEachTransformation(bool height, const std::function<void(const char *nam
 std::string TransTypeText(const ZEL_TRANS *t);
 int TransReversible(const ZEL_TRANS *t);
 std::string TransIniValue(const ZEL_TRANS *t, bool height);
+
+// What an estimation (boTransCalculateTransParams) left in the record: the
+// parameters of the estimated type as named (Helmert A0 A1 B0 B1, affine A0
+// A1 A2 B0 B1 B2), the number of common points, the mean error of a
+// coordinate and the residual of every common point. The plane object's
+// estimation state and the record's lists have no accessors.
+struct EstimateResidual {
+    std::string id;
+    double x, y;   // the source point transformed
+    double dE, dN; // against the target point
+};
+struct EstimateOutcome {
+    std::vector<std::pair<const char *, double>> params;
+    int commonPoints = 0;
+    double meanError = 0;
+    bool redundant = false; // false: 99999.0, the points fix the parameters exactly
+    std::vector<EstimateResidual> residuals;
+};
+EstimateOutcome TransEstimateOutcome(const ZEL_TRANS *t);
