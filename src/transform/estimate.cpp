@@ -8,9 +8,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "catalogue/codec.h"
-#include "catalogue/folders.h"
-#include "catalogue/records.h"
+#include "platform/format.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 #include "platform/zel_date.h"
 #include "platform/zel_log.h"
 #include "transform/plane.h"
@@ -130,7 +130,7 @@ int CalculateTransParams(ZEL_TRANS *t, int type, const char *source, const char 
     }
     SetCalcDate(t, std::time(nullptr));
     ComputeResiduals(t);
-    if (report && *report) WriteEstimateReport(t, type, report);
+    if (report) WriteEstimateReport(t, type, report);
     return 1;
 }
 
@@ -213,7 +213,7 @@ int EstimateFromFiles(ZEL_TRANS *t, int type, const EstimateDialogs &dialogs) {
         if (target.empty()) return 0;
         std::string report = EstimateReportPath();
         int ok = CalculateTransParams(t, type, source.c_str(), target.c_str(), report.c_str());
-        if (ok && dialogs.openReport) dialogs.openReport(report, TransDataFolder());
+        if (ok && dialogs.openReport && !report.empty()) dialogs.openReport(report, TransDataFolder());
         return ok;
     } catch (...) {
         return 0;

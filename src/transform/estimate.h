@@ -47,5 +47,6 @@ int EstimateFromFiles(ZEL_TRANS *t, int type, const EstimateDialogs &dialogs);
 // Title texts of the two file choices (for the dialogs and their tests).
 const char *EstimateSourceTitle();
 const char *EstimateTargetTitle();
-// The report path: transreport.txt in the Data folder of trans.ini.
+// The report path: transreport.txt in the Data folder of trans.ini (empty
+// when that path would be too long; the report then cannot be created).
 std::string EstimateReportPath();

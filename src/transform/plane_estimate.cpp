@@ -242,9 +242,9 @@ double MeanError(double vv, size_t n, int unknowns) {
     return std::sqrt(std::max(0.0, vv) / static_cast<double>(2 * n - static_cast<size_t>(unknowns)));
 }
 
-bool EstimateHelmert(UxTransform &ux, const std::vector<Observation> &obs, std::string *why) {
-    Frame f;
-    double weights;
+// At least two source points that do not coincide: the least a similarity
+// needs; the frame of the normal equations with them.
+bool Determined(const std::vector<Observation> &obs, Frame &f, double &weights, std::string *why) {
     if (obs.size() < 2) {
         Fail(why, Format("Trans: %d common points; at least 2 are needed", static_cast<int>(obs.size())));
         return false;
@@ -253,6 +253,13 @@ bool EstimateHelmert(UxTransform &ux, const std::vector<Observation> &obs, std::
         Fail(why, "Trans: the common points coincide in the source system");
         return false;
     }
+    return true;
+}
+
+bool EstimateHelmert(UxTransform &ux, const std::vector<Observation> &obs, std::string *why) {
+    Frame f;
+    double weights;
+    if (!Determined(obs, f, weights, why)) return false;
     HelmertParams h = HelmertStart(obs);
     double meanError = kNoRedundancy;
     if (obs.size() > 2) {
@@ -272,14 +279,7 @@ bool EstimateHelmert(UxTransform &ux, const std::vector<Observation> &obs, std::
 bool EstimateAffine(UxTransform &ux, const std::vector<Observation> &obs, std::string *why) {
     Frame f;
     double weights;
-    if (obs.size() < 2) {
-        Fail(why, Format("Trans: %d common points; at least 2 are needed", static_cast<int>(obs.size())));
-        return false;
-    }
-    if (!MakeFrame(obs, f, weights)) {
-        Fail(why, "Trans: the common points coincide in the source system");
-        return false;
-    }
+    if (!Determined(obs, f, weights, why)) return false;
     HelmertParams h = HelmertStart(obs);
     AffineParams a{h.A0, h.A1, -h.B1, h.B0, h.B1, h.A1};
     double meanError = kNoRedundancy;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "catalogue/records.h"
+#include "platform/text.h"
 #include "platform/codepage.h"
 #include "platform/point_object.h"
 
