@@ -9,8 +9,10 @@
 #include <unordered_map>
 
 #include "platform/format.h"
+#include "platform/guard.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/translate.h"
 #include "platform/zel_date.h"
 #include "platform/zel_log.h"
 #include "transform/plane.h"
@@ -19,10 +21,6 @@
 #include "transform/trans.h"
 
 namespace {
-
-// Message ids pass through the translator of the dialogs, which returns the
-// English text while no translation catalogue is loaded.
-const char *Tr(const char *msgid) { return msgid; }
 
 constexpr double kEstimateWeight = 1.0;
 
@@ -222,10 +220,5 @@ int EstimateFromFiles(ZEL_TRANS *t, int type, const EstimateDialogs &dialogs) {
 
 extern "C" KV9_API int boTransCalculateTransParams(ZEL_TRANS *trans, int type, const char *fromFile,
                                                    const char *toFile, const char *reportFile) {
-    try {
-        return CalculateTransParams(trans, type, fromFile, toFile, reportFile);
-    } catch (...) {
-        SetTransLastError("Trans: out of memory");
-        return 0;
-    }
+    return Guard(0, [&] { return CalculateTransParams(trans, type, fromFile, toFile, reportFile); });
 }
