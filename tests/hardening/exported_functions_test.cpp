@@ -60,9 +60,10 @@ struct BufferRow {
 TEST(ExportedFunctions, BuffersOfSizeZeroAndOneAndNullPointers) {
     const BufferRow rows[] = {
         {"boCoSysFirst", [](Fixture &, char *buf, char *second, int size) { return static_cast<long>(boCoSysFirst(buf, size, second, size)); }},
-        {"boCoSysNext", [](Fixture &, char *buf, char *second, int size) { return static_cast<long>(boCoSysNext(buf, size, second, size)); }},
+        // Next from a fixed place (after First), so that the answers compared do not depend on how many entries the catalogue has
+        {"boCoSysNext", [](Fixture &, char *buf, char *second, int size) { boCoSysFirst(nullptr, 0, nullptr, 0); return static_cast<long>(boCoSysNext(buf, size, second, size)); }},
         {"boCoSysVerFirst", [](Fixture &, char *buf, char *second, int size) { return static_cast<long>(boCoSysVerFirst(buf, size, second, size)); }},
-        {"boCoSysVerNext", [](Fixture &, char *buf, char *second, int size) { return static_cast<long>(boCoSysVerNext(buf, size, second, size)); }},
+        {"boCoSysVerNext", [](Fixture &, char *buf, char *second, int size) { boCoSysVerFirst(nullptr, 0, nullptr, 0); return static_cast<long>(boCoSysVerNext(buf, size, second, size)); }},
         {"boCoSysFindName", [](Fixture &, char *buf, char *, int size) { return static_cast<long>(boCoSysFindName("NGO I", buf, size, 0)); }},
         {"boCoSysFindIdByEPSGId", [](Fixture &, char *buf, char *, int size) { return static_cast<long>(boCoSysFindIdByEPSGId("27391", buf, size)); }},
         {"boCoSysFindIdByNationalId", [](Fixture &, char *buf, char *, int size) { return static_cast<long>(boCoSysFindIdByNationalId("1", buf, size)); }},
