@@ -84,6 +84,16 @@ QStringList Items(KV9_DIALOG *h, int id) {
     return items;
 }
 
+// Check boxes and radio buttons take a click anywhere in their rectangle,
+// as the dialog's controls do, not only on the mark and the text.
+template <class Button> class WholeRectButton : public Button {
+public:
+    using Button::Button;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return this->rect().contains(pos); }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -218,8 +228,9 @@ QWidget *ControlsView::Make(int id, int cls, unsigned style) {
     }
     case KV9_CTL_CHECK_BOX:
     case KV9_CTL_RADIO_BUTTON: {
-        QAbstractButton *b = cls == KV9_CTL_CHECK_BOX ? static_cast<QAbstractButton *>(new QCheckBox(parent))
-                                                      : new QRadioButton(parent);
+        QAbstractButton *b = cls == KV9_CTL_CHECK_BOX
+                                 ? static_cast<QAbstractButton *>(new WholeRectButton<QCheckBox>(parent))
+                                 : new WholeRectButton<QRadioButton>(parent);
         b->setAutoExclusive(false); // the dialog keeps its radio groups itself
         connect(b, &QAbstractButton::clicked, this,
                 [this, id] { Act(id, [this, id] { return Kv9DlgClick(handle_, id); }); });
