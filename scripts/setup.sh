@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 what=${1:-run}
 
 packages=(cmake g++ make pkg-config ccache libproj-dev proj-data proj-bin libfmt-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev locales clang)
+          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev locales clang
+          qt6-base-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

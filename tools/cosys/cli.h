@@ -83,3 +83,5 @@ CommandRun DefineEpsgSplit(CLI::App &cmd);
 CommandRun DefineSheetName(CLI::App &cmd);
 CommandRun DefineSheetLimits(CLI::App &cmd);
 CommandRun DefineSheetExtent(CLI::App &cmd);
+CommandRun DefineDialog(CLI::App &cmd);       // the dialog group, one entry per dialog
+CommandRun DefineDialogChoose(CLI::App &cmd);

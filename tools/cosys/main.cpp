@@ -44,6 +44,7 @@ const GroupEntry kGroups[] = {
     {"trans", "the transformations of trans.ini"},
     {"epsg", "EPSG and WKT services through PROJ"},
     {"sheet", "map sheet names and extents"},
+    {"dialog", "the catalogue's dialogs in windows, as a host shows them"},
 };
 
 const CommandEntry kCommands[] = {
@@ -70,18 +71,32 @@ const CommandEntry kCommands[] = {
     {"sheet", "name", "sheet names at a map scale holding grid points", kCatalogue, DefineSheetName},
     {"sheet", "limits", "extent of a named sheet", kCatalogue, DefineSheetLimits},
     {"sheet", "extent", "extent of a system's whole sheet system", kCatalogue, DefineSheetExtent},
+    {"dialog", "systems", "horizontal systems and datums", kCatalogue | kTransformations, DefineDialog},
+    {"dialog", "vertical", "vertical systems, vertical datums and geoid models", kCatalogue | kTransformations,
+     DefineDialog},
+    {"dialog", "geoids", "geoid models", kCatalogue, DefineDialog},
+    {"dialog", "refsys", "reference systems", kCatalogue, DefineDialog},
+    {"dialog", "datums", "horizontal datums", kCatalogue, DefineDialog},
+    {"dialog", "transformations", "transformations of trans.ini", kCatalogue | kTransformations, DefineDialog},
+    {"dialog", "height-transformations", "height transformations of trans.ini", kCatalogue | kTransformations,
+     DefineDialog},
+    {"dialog", "choose", "choose the transformation for a pair of systems", kCatalogue | kTransformations,
+     DefineDialogChoose},
+    {"dialog", "install", "install systems from PROJ's EPSG database", kCatalogue, DefineDialog},
 };
 
 const char *const kFooter = R"(Folders:
   The catalogue files (cosys.ini, trans.ini, cosyssht.ini) are read from the
   Data folder when it holds them, else from the Sys folder. Only
-  'estimate --save' writes: a new entry of the Data folder's trans.ini
-  (created as a copy of the Sys one). The Sys folder is never written.
+  'estimate --save' and what the user saves in a dialog write: entries of
+  the Data folder's files (created as copies of the Sys ones). The Sys
+  folder is never written.
 
 Exit status:
   0  everything asked was done
   1  a point, a lookup or writing the output failed (failed points print '*')
   2  usage error
+  3  a dialog was cancelled or closed
 
 Examples:
   cosys show "EUR89 32"

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Renders the dialogs through the Qt backend, offscreen, over the delivered
+# catalogue into docs/screenshots/ (the pictures README shows).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${KV9_BUILD_DIR:-build}
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" --target kv9cosys-screenshots >/dev/null
+QT_QPA_PLATFORM=offscreen "$build/qt/kv9cosys-screenshots" data/sys docs/screenshots

@@ -1,0 +1,113 @@
+// cosys dialog: the library's dialogs in real windows (the Qt backend of
+// libkv9cosys-qt), exactly as a host shows them.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+
+#ifdef KV9_WITH_QT
+#include <QApplication>
+
+#include "kv9cosys_qt.h"
+#endif
+
+namespace {
+
+// The dialogs a host opens with one call of the library. Null where the
+// library does not export the dialog yet: the command then says so.
+using ShowDialog = int (*)();
+struct DialogCommand {
+    const char *name;
+    ShowDialog show;
+};
+const DialogCommand kDialogCommands[] = {
+    {"systems", nullptr},       {"vertical", nullptr},        {"geoids", nullptr},
+    {"refsys", nullptr},        {"datums", nullptr},          {"transformations", nullptr},
+    {"height-transformations", nullptr}, {"install", nullptr},
+};
+
+// Options handed to Qt.
+struct QtOptions {
+    std::string platform;
+    std::vector<std::string> args;
+};
+
+void AddQtOptions(CLI::App &cmd, QtOptions &o) {
+    cmd.add_option("--platform", o.platform, "Qt platform plugin (xcb, wayland, offscreen, ...)");
+    cmd.add_option("--qt", o.args, "an option for Qt as it is, e.g. --qt=-style=fusion (repeatable)")
+        ->allow_extra_args(false);
+}
+
+bool HasDisplay(const QtOptions &o) {
+    auto set = [](const char *name) {
+        const char *v = std::getenv(name);
+        return v && *v;
+    };
+    if (!o.platform.empty() || set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+    for (const std::string &a : o.args)
+        if (a.rfind("-platform", 0) == 0 || a.rfind("--platform", 0) == 0) return true;
+    return false;
+}
+
+// Runs show with the Qt backend installed; 0 when the dialog ended with its
+// positive result (1), 3 when it was cancelled or closed.
+int InWindows(const char *name, const QtOptions &o, const std::function<int()> &show) {
+#ifdef KV9_WITH_QT
+    if (!HasDisplay(o))
+        return Fail("dialog %s: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                    "run it on a desktop or pass --platform offscreen", name);
+    std::vector<std::string> args{"cosys"};
+    if (!o.platform.empty()) args.insert(args.end(), {"-platform", o.platform});
+    args.insert(args.end(), o.args.begin(), o.args.end());
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(args.size());
+    QApplication app(argc, argv.data());
+    Kv9QtInstallUiBackend();
+    const int result = show();
+    Kv9SetUiBackend(nullptr);
+    return result == 1 ? 0 : 3;
+#else
+    (void)o;
+    (void)show;
+    return Fail("dialog %s: this cosys was built without Qt 6 Widgets", name);
+#endif
+}
+
+int NotYet(const std::string &name) {
+    return Fail("dialog %s: not available yet: the library does not offer this dialog in this version",
+                name.c_str());
+}
+
+} // namespace
+
+CommandRun DefineDialog(CLI::App &cmd) {
+    auto o = std::make_shared<QtOptions>();
+    AddQtOptions(cmd, *o);
+    const std::string name = cmd.get_name();
+    ShowDialog show = nullptr;
+    for (const DialogCommand &d : kDialogCommands)
+        if (name == d.name) show = d.show;
+    return [o, name, show](const CliContext &) {
+        if (!show) return NotYet(name);
+        return InWindows(name.c_str(), *o, show);
+    };
+}
+
+CommandRun DefineDialogChoose(CLI::App &cmd) {
+    struct Args {
+        QtOptions qt;
+        bool height = false;
+        std::string from, to;
+    };
+    auto a = std::make_shared<Args>();
+    AddQtOptions(cmd, a->qt);
+    cmd.add_flag("--height", a->height, "a height transformation between vertical systems");
+    cmd.add_option("FROM", a->from, "Id of the system to transform from")->required();
+    cmd.add_option("TO", a->to, "Id of the system to transform to")->required();
+    return [a](const CliContext &) { return NotYet("choose"); };
+}
