@@ -134,17 +134,17 @@ DialogPtr NewDialog(const DlgTemplate &t) {
     return d;
 }
 
-bool AddControl(HDLG dlg, const ControlSpec &spec) {
-    if (!dlg || FindControl(dlg, spec.id)) return false;
+bool AddControl(HDLG dlg, const ControlSpec &def) {
+    if (!dlg || FindControl(dlg, def.id)) return false;
     auto c = std::make_unique<Control>();
-    c->id = spec.id;
-    c->cls = spec.cls;
-    c->text = spec.text ? spec.text : "";
-    c->rect = spec.rect;
-    c->style = spec.style;
-    c->enabled = !spec.disabled;
+    c->id = def.id;
+    c->cls = def.cls;
+    c->text = def.text ? def.text : "";
+    c->rect = def.rect;
+    c->style = def.style;
+    c->enabled = !def.disabled;
     dlg->controls.push_back(std::move(c));
-    NotifyChanged(dlg, spec.id);
+    NotifyChanged(dlg, def.id);
     return true;
 }
 

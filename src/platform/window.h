@@ -13,7 +13,7 @@
 //    number does nothing and reads as empty / 0 / -1;
 //  - operations made by the dialog never send it notifications back (setting
 //    a text sends no change notification, selecting a combo item no selection
-//    change), as the controls of the spec's platform behave for those calls;
+//    change), as a desktop toolkit's controls behave for those calls;
 //  - RunModal returns the value given to EndDialog, or kDialogNotShown when
 //    the backend shows no dialogs (the dialog is then not even created);
 //  - pages are modeless dialogs inside a tab control of their parent; they
@@ -142,7 +142,7 @@ struct ListColumn {
 DialogPtr NewDialog(const DlgTemplate &t);
 // A control added to a dialog under construction (the builder, pages);
 // false when the number is already used.
-bool AddControl(HDLG dlg, const ControlSpec &spec);
+bool AddControl(HDLG dlg, const ControlSpec &def);
 // Runs a modal dialog: init with param, then the backend plays the user.
 intptr_t RunModal(HDLG owner, DialogPtr dlg, DlgProc proc, void *param);
 // A modeless page inside the tab control tabControl of parent, placed at
