@@ -13,6 +13,7 @@
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/guard.h"
+#include "platform/coded_dialog.h"
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -35,33 +36,9 @@ bool ReadVerDatumOf(const ZEL_COSYS_VER *v, ZEL_VERDATUM *d) {
     return ok != 0;
 }
 
-std::string FormatFixed(double value, int decimals) { return FormatC("%0.*lf", decimals, value); }
-
 } // namespace
 
-bool InputDouble(const char *label, double *value, int decimals) {
-    if (!value) return false;
-    const std::string proposal = FormatFixed(*value, decimals);
-    std::string text = proposal;
-    for (;;) {
-        if (!Ui().InputText(label ? label : "", "", text)) return false;
-        if (text.size() > static_cast<size_t>(decimals) + 12) text.resize(static_cast<size_t>(decimals) + 12);
-        std::string t = text;
-        for (char &c : t)
-            if (c == ',') c = '.';
-        size_t p = t.find_first_not_of(' ');
-        if (p != std::string::npos && (t[p] == '-' || t[p] == '.' || (t[p] >= '0' && t[p] <= '9'))) {
-            double number = IniParseDouble(t.c_str() + p);
-            // "inf" and "nan" are short enough to pass the length test but
-            // are no height: they are refused like any other non-number.
-            if (std::isfinite(number) && FormatFixed(number, decimals).size() <= 20) {
-                *value = number;
-                return true;
-            }
-        }
-        text = proposal; // ask again, showing the value given
-    }
-}
+bool InputDouble(const char *label, double *value, int decimals) { return boInputDouble(label, value, decimals) == 1; }
 
 // ---------------------------------------------------------------------------
 // Horizontal systems

@@ -394,12 +394,14 @@ void SetEditLimit(HDLG dlg, int id, int limit) {
     if (c) c->limit = limit > 0 ? limit : 0;
 }
 
-void SetEditReadOnly(HDLG dlg, int id, bool readOnly) {
+void SetControlStyle(HDLG dlg, int id, unsigned style, bool on) {
     Control *c = FindControl(dlg, id);
     if (!c) return;
-    c->style = readOnly ? (c->style | KV9_STYLE_READ_ONLY) : (c->style & ~static_cast<unsigned>(KV9_STYLE_READ_ONLY));
+    c->style = on ? (c->style | style) : (c->style & ~style);
     NotifyChanged(dlg, id);
 }
+
+void SetEditReadOnly(HDLG dlg, int id, bool readOnly) { SetControlStyle(dlg, id, KV9_STYLE_READ_ONLY, readOnly); }
 
 void SetFocusItem(HDLG dlg, int id) {
     if (!dlg || dlg->focus == id) return;

@@ -193,6 +193,8 @@ void CheckDlgButton(HDLG dlg, int id, bool check);
 bool IsDlgButtonChecked(HDLG dlg, int id);
 void SetEditLimit(HDLG dlg, int id, int limit); // 0 = none
 void SetEditReadOnly(HDLG dlg, int id, bool readOnly);
+// Adds or removes KV9_STYLE_ bits.
+void SetControlStyle(HDLG dlg, int id, unsigned style, bool on);
 void SetFocusItem(HDLG dlg, int id);
 int FocusItem(HDLG dlg);
 

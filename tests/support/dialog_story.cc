@@ -346,10 +346,19 @@ int DialogStory::ScreenCb(void *user, KV9_SCREEN *screen) {
 void DialogStory::Run(KV9_DIALOG *d) {
     DlgView view(d);
     opened.push_back(view.Title());
-    if (failed_) return;
-    if (steps_.empty()) return Fail("a dialog opened after the end of the story", d);
+    const bool isBox = Kv9DlgControlClass(d, 100) == KV9_CTL_EDIT && Kv9DlgControlClass(d, 1) > 0;
+    // A failed story accepts the proposal of an input box, as the headless backend does,
+    // so that code asking until it gets an answer cannot ask for ever.
+    if (failed_) {
+        if (isBox) Kv9DlgClick(d, 1);
+        return;
+    }
+    if (steps_.empty()) {
+        Fail("a dialog opened after the end of the story", d);
+        if (isBox) Kv9DlgClick(d, 1);
+        return;
+    }
     Step first = steps_.front();
-    bool isBox = Kv9DlgControlClass(d, 100) == KV9_CTL_EDIT && Kv9DlgControlClass(d, 1) > 0;
     switch (first.kind) {
     case kExpect:
         if (view.Template() != first.number) return Fail("expected " + first.what + ", but this one opened", d);
