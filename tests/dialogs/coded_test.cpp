@@ -2,6 +2,7 @@
 // input boxes; the file dialog wrapper and the clipboard text buffer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,8 +107,8 @@ TEST(InputBox, NumbersAskAgainUntilTheyAreNumbers) {
     // Without dialogs, a proposal that is no number is not asked for ever.
     HeadlessUi headless;
     ScopedUi scope(headless);
-    double huge = 1e30;
-    EXPECT_EQ(boInputDouble("Height", &huge, 3), 0);
+    double nan = std::nan("");
+    EXPECT_EQ(boInputDouble("Height", &nan, 3), 0);
 }
 
 TEST(FileDialog, RequestFromTheArguments) {
@@ -170,7 +171,7 @@ TEST(FileDialog, SaveExtensionRulesAndSeveralFiles) {
     } changes[] = {
         {1, "out.txt", "out.csv"},  // another type's extension is replaced
         {1, "out", "out.csv"},      // no extension: appended
-        {1, "out.dat", "out.dat.csv"},
+        {1, "out.dat", "out.csv"},  // "*.*" is another type, and it matches
         {0, "out.txt", "out.txt"},  // already matching
         {2, "out.txt", "out.txt"},  // "*.*" asks nothing
         {1, "", ""},

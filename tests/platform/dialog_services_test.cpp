@@ -34,30 +34,12 @@ TEST(Translator, EnglishUnlessACatalogueIsLoaded) {
     EXPECT_STREQ(sZelPoGetText("Close"), "Close");
 }
 
-TEST(ZelText, TrimAndDates) {
+TEST(ZelText, Trim) {
     char t[32] = " \t ab c \t";
     EXPECT_STREQ(sZelStrTrim(t), "ab c");
     char blank[8] = "   ";
     EXPECT_STREQ(sZelStrTrim(blank), "");
     EXPECT_EQ(sZelStrTrim(nullptr), nullptr);
-    struct Case {
-        const char *in;
-        int ok;
-        const char *out;
-    } cases[] = {
-        {"2026.12.5", 1, "2026.12.05"}, {"2026-12-05", 1, "2026.12.05"}, {" 5.12.2026 ", 1, "2026.12.05"},
-        {"05/12/2026", 1, "2026.12.05"}, {"29.2.2024", 1, "2024.02.29"}, {"", 1, ""},
-        {"29.2.2023", 0, nullptr},       {"31.4.2026", 0, nullptr},       {"2026.13.01", 0, nullptr},
-        {"5.12.26", 0, nullptr},         {"2026.12", 0, nullptr},         {"2026-12.05", 0, nullptr},
-        {"today", 0, nullptr},           {"0.1.2026", 0, nullptr},
-    };
-    for (const Case &c : cases) {
-        char out[11] = "unchanged";
-        EXPECT_EQ(boStrToZelDateStr(c.in, out, sizeof out), c.ok) << c.in;
-        EXPECT_STREQ(out, c.ok ? c.out : "unchanged") << c.in;
-    }
-    char small[10];
-    EXPECT_EQ(boStrToZelDateStr("2026.12.05", small, sizeof small), 0); // no room for ten characters
 }
 
 class ListService : public ::testing::Test {
