@@ -14,6 +14,13 @@
  * Results follow one rule: 0 / false / null on failure, the reason shown to the
  * user through the installed UI backend (see Kv9SetUiBackend) or, for
  * transformations, kept in the library's last-error text.
+ *
+ * Threads: the library keeps library-wide state (the folders, the installed UI
+ * backend, the current systems, the enumeration cursors, the transformation
+ * last error and documentation text, the default-transformation index). Call
+ * it from one thread at a time; a host with several threads serialises its
+ * calls with a lock of its own. Only the scratch ring, the file caches and
+ * the default user system are serialised inside the library.
  */
 #ifndef KV9COSYS_H
 #define KV9COSYS_H

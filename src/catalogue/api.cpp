@@ -598,16 +598,24 @@ extern "C" KV9_API ZEL_REFSYS *CoSysGetCurrentRefSys(void) { return gCurrentRefS
 extern "C" KV9_API void CoSysSetPaths(const char *sysFolder, const char *dataFolder) {
     GuardVoid([&] {
         SetLibraryFolders(sysFolder, dataFolder);
-        ZEL_USERSYS &def = DefaultUserSys();
+        ZEL_USERSYS def;
         InitUserSysDefaults(&def);
         CopyField(def.Id, "DEFAULT");
         ReadUserSysByPath(SysFolder(), &def, "DEFAULT");
+        SetDefaultUserSys(def);
     });
 }
 
 extern "C" KV9_API int boCoSysReadUserCoordSystem(ZEL_COSYS *cs, const char *name) {
     return Guard<int>(0, [&]() -> int {
-        ZEL_USERSYS &target = cs ? cs->UserSys : DefaultUserSys();
+        // A working copy; the default is replaced whole at the end.
+        ZEL_USERSYS target = cs ? cs->UserSys : DefaultUserSys();
+        auto keep = [&] {
+            if (cs)
+                cs->UserSys = target;
+            else
+                SetDefaultUserSys(target);
+        };
         // The name may be the target's own Id, which the defaults clear.
         char id[sizeof target.Id];
         CopyField(id, name);
@@ -624,13 +632,15 @@ extern "C" KV9_API int boCoSysReadUserCoordSystem(ZEL_COSYS *cs, const char *nam
             found = ReadUserSysByHandle(&target, ini);
             IniClose(ini);
         }
-        if (found) return 1;
-        target.Id[0] = '\0';
-        if (cs) {
-            ZEL_USERSYS &def = DefaultUserSys();
-            if (def.MatXIndex == def.MatYIndex) InitUserSysDefaults(&def);
-            cs->UserSys = def;
+        if (found) {
+            keep();
+            return 1;
         }
+        target.Id[0] = '\0';
+        if (cs)
+            cs->UserSys = DefaultUserSys();
+        else
+            keep();
         return 0;
     });
 }

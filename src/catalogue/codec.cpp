@@ -538,8 +538,7 @@ template <typename T> T *LoadZeroFilled(const char *id, IniFile *ini, int (*read
 // UserSys from the system's UserCoordSystem: Data folder, then Sys folder,
 // else the library default.
 void ResolveUserSys(ZEL_COSYS *cs) {
-    ZEL_USERSYS &def = DefaultUserSys();
-    if (def.MatXIndex == def.MatYIndex) InitUserSysDefaults(&def);
+    const ZEL_USERSYS def = DefaultUserSys();
     cs->UserSys = def;
     if (!cs->UserCoordSystem[0]) return;
     if (ReadUserSysByPath(DataFolder(), &cs->UserSys, cs->UserCoordSystem)) return;

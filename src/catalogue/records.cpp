@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <proj.h>
 
 #include "geodesy/constants.h"
@@ -10,10 +11,29 @@
 #include "platform/text.h"
 
 namespace {
-ZEL_USERSYS gDefaultUserSys; // zero until first filled: MatXIndex == MatYIndex marks that
+
+std::mutex gDefaultUserSysLock;
+
+ZEL_USERSYS &DefaultUserSysStore() {
+    static ZEL_USERSYS store = [] {
+        ZEL_USERSYS u;
+        InitUserSysDefaults(&u);
+        return u;
+    }();
+    return store;
 }
 
-ZEL_USERSYS &DefaultUserSys() { return gDefaultUserSys; }
+} // namespace
+
+ZEL_USERSYS DefaultUserSys() {
+    std::lock_guard<std::mutex> lock(gDefaultUserSysLock);
+    return DefaultUserSysStore();
+}
+
+void SetDefaultUserSys(const ZEL_USERSYS &u) {
+    std::lock_guard<std::mutex> lock(gDefaultUserSysLock);
+    DefaultUserSysStore() = u;
+}
 
 void InitUserSysDefaults(ZEL_USERSYS *u) {
     std::memset(u, 0, sizeof *u);
@@ -46,8 +66,7 @@ void ReleaseCoSysObjects(ZEL_COSYS *cs) {
 void ResetCoSys(ZEL_COSYS *cs) {
     ReleaseCoSysObjects(cs);
     std::memset(cs, 0, sizeof *cs);
-    if (gDefaultUserSys.MatXIndex == gDefaultUserSys.MatYIndex) InitUserSysDefaults(&gDefaultUserSys);
-    cs->UserSys = gDefaultUserSys;
+    cs->UserSys = DefaultUserSys();
     cs->Datum.AMajor = kDefaultAMajor;
     cs->Datum.ACompr = kDefaultACompr;
     cs->RefLongitude = kDefaultRefLongitude;

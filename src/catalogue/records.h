@@ -27,5 +27,12 @@ void CopyCoSys(ZEL_COSYS *dst, const ZEL_COSYS *src);
 void UpdateDatumConstants(ZEL_COSYS *cs);
 void InitUserSysDefaults(ZEL_USERSYS *u);
 
-// The library-wide user coordinate system "DEFAULT".
-ZEL_USERSYS &DefaultUserSys();
+// The library-wide user coordinate system "DEFAULT": the user system a reset
+// horizontal system starts with and one that names no readable user system
+// keeps. These two functions are its only owner. It starts as the built-in
+// defaults (InitUserSysDefaults, no Id); each load (CoSysSetPaths, and
+// boCoSysReadUserCoordSystem with a null system, which vTransSetPaths runs)
+// replaces it whole, and the last load wins. Reads and replacements are
+// serialised; a read is a copy.
+ZEL_USERSYS DefaultUserSys();
+void SetDefaultUserSys(const ZEL_USERSYS &u);
