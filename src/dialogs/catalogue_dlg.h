@@ -1,0 +1,65 @@
+// What the catalogue dialogs share: translated texts, number fields, the
+// combo lists of catalogue keys, the ID rules of new entries, the geoid model
+// information fields and the write of one entry into the Data cosys.ini that
+// says whether it happened.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "kv9cosys.h"
+#include "platform/window.h"
+
+struct IniFile;
+
+// The marker of an entry being created.
+inline constexpr char kNewId[] = "__NEW";
+
+bool IsNewId(const char *id);
+
+// Sets the dialog's control texts through the translator.
+void SetTexts(HDLG dlg, std::initializer_list<std::pair<int, const char *>> texts);
+// Shows a number formatted by the caller (FormatC with the field's printf
+// format), trailing zeros trimmed.
+void ShowTrimmed(HDLG dlg, int control, std::string text);
+// A number field as the user typed it: at most 19 characters, the first ','
+// read as '.'; a text without a number reads as 0.
+double FieldDouble(HDLG dlg, int control);
+// A signed integer field; a text without a number reads as 0.
+int FieldInt(HDLG dlg, int control);
+// At most size-1 characters of the control's text into a record field.
+template <size_t N> void FieldText(HDLG dlg, int control, char (&field)[N]) {
+    GetDlgItemText(dlg, control, field, static_cast<int>(N));
+}
+// True when the text holds a character other than a blank.
+bool HasNonBlank(const std::string &text);
+// Save follows the ID field: enabled while it holds a non-blank character.
+void ApplySaveRule(HDLG dlg, int idControl);
+
+// Fills a combo box with every key of a section of the catalogue file in use
+// and selects the one equal to selected (none when there is none).
+void FillKeys(HDLG dlg, int control, const char *section, const char *selected);
+
+// The ID of a new entry at Save: copies the typed ID (at most 20 characters)
+// into id and checks it against the section of the catalogue file in use.
+// An ID that would break the file ("ID is illegal.") or that exists ("ID
+// already exists") is told; id goes back to "__NEW" and the result is false.
+bool AcceptNewId(HDLG dlg, int control, const char *section, char (&id)[21]);
+
+// Runs a write on the Data cosys.ini (copied from Sys on first use); true
+// only when the writer succeeded and the file was saved. A failure is told.
+bool WriteCatalogueEntry(const std::function<int(IniFile *)> &writer);
+
+// The name of a geoid calculation type as the dialogs show it (translated
+// where it should be); unknown types are "None".
+const char *GeoideCalcTypeName(int type);
+// The information fields of a geoid model: 1104 name, 1008 default height,
+// 1009 calculation type, 1011 library, 1079 file. Null empties them.
+void ShowGeoideInfo(HDLG dlg, const ZEL_GEOIDE *g);
+// Reads the Geoidemodel entry named by g->Id (kept) into g; false when it
+// cannot be read (g is then empty but for its Id).
+bool LoadGeoideInto(ZEL_GEOIDE *g);
+// The Name of a vertical datum, "" when it cannot be read.
+std::string VerDatumName(const char *id);

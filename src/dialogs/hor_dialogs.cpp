@@ -1,0 +1,237 @@
+// Horizontal system edit (template 103) and datum edit (template 120).
+#include <cstring>
+
+#include "catalogue/codec.h"
+#include "catalogue/loghelp.h"
+#include "dialogs/catalogue_dialogs.h"
+#include "dialogs/catalogue_dlg.h"
+#include "dialogs/templates.h"
+#include "geodesy/constants.h"
+#include "platform/format.h"
+#include "platform/ini.h"
+#include "platform/text.h"
+#include "platform/translate.h"
+
+namespace {
+
+// ---- system edit ----------------------------------------------------------
+
+struct CoSysEdit {
+    ZEL_COSYS *cs;
+    ZEL_COSYS *original; // what Cancel gives back
+};
+
+// Controls a predefined system shows without letting them change.
+constexpr int kCoSysFields[] = {1007, 1010, 1016, 1025, 1011, 1014, 1015, 1012, 1013, 1017, 1029};
+
+// Every Projection entry by its Name, carrying its key as a number.
+void FillProjections(HDLG dlg, const char *selected) {
+    ComboResetContent(dlg, 1011);
+    IniFile *ini = OpenCatalogueForRead();
+    if (IniSetSection(ini, "Projection")) {
+        const size_t n = IniEntryCount(ini);
+        for (size_t i = 0; i < n; ++i) {
+            ZEL_PROJECTION p{};
+            char value[kCatalogueValueSize];
+            if (!IniEntryAt(ini, i, p.Id, sizeof p.Id, value, sizeof value)) continue;
+            ReadProjection(&p, ini);
+            IniSetSection(ini, "Projection");
+            int item = ComboAddString(dlg, 1011, p.Name);
+            ComboSetItemData(dlg, 1011, item, IniParseInt(p.Id));
+        }
+    }
+    IniClose(ini);
+    ComboSetCurSel(dlg, 1011, -1);
+    if (!selected || !*selected) return;
+    const int key = IniParseInt(selected);
+    for (int i = 0, n = ComboGetCount(dlg, 1011); i < n; ++i)
+        if (ComboGetItemData(dlg, 1011, i) == key) return ComboSetCurSel(dlg, 1011, i);
+}
+
+void ShowDatumAxes(HDLG dlg, const ZEL_DATUM &d) {
+    ShowTrimmed(dlg, 1008, FormatC("%.9lf", d.AMajor));
+    ShowTrimmed(dlg, 1009, FormatC("%.9lf", d.ACompr));
+}
+
+// The datum list's text becomes the system's datum, read from the catalogue.
+void TakeDatum(HDLG dlg, ZEL_COSYS *cs) {
+    CopyField(cs->Datum.Id, GetDlgItemText(dlg, 1029).c_str());
+    IniFile *ini = OpenCatalogueForRead();
+    ReadDatum(&cs->Datum, ini, 0);
+    IniClose(ini);
+    ShowDatumAxes(dlg, cs->Datum);
+}
+
+void InitCoSysEdit(HDLG dlg, ZEL_COSYS *cs) {
+    const bool isNew = IsNewId(cs->Id);
+    SetDlgTitle(dlg, sZelPoGetText(cs->Standard ? "Predefined horizontal system" : "User-defined horizontal system"));
+    SetTexts(dlg, {{1018, "ID"},
+                   {1019, "Name"},
+                   {1032, "EPSG code"},
+                   {1033, "National code"},
+                   {1028, "Map projection"},
+                   {1031, "UserCoordSystem"},
+                   {1072, "Zero point offset"},
+                   {1023, "North"},
+                   {1024, "East"},
+                   {1020, "Ref longitude (gra)"},
+                   {1021, "Ref latitude (gra)"},
+                   {1022, "Scale (ppm)"},
+                   {1030, "Datum"},
+                   {1026, "Semi-major axis (a)"},
+                   {1027, "Ellipicity (1/f)"},
+                   {kIdOk, "Save"},
+                   {kIdCancel, "Cancel"},
+                   {kIdHelp, "Help"}});
+    SetEditLimit(dlg, 1006, 20);
+    SetEditLimit(dlg, 1007, 60);
+    SetEditLimit(dlg, 1016, 60);
+    SetDlgItemText(dlg, 1006, isNew ? "" : cs->Id);
+    SetDlgItemText(dlg, 1007, cs->Name);
+    SetDlgItemText(dlg, 1010, FormatC("%d", cs->EPSG));
+    SetDlgItemText(dlg, 1016, cs->NationalId);
+    ShowTrimmed(dlg, 1012, FormatC("%.9lf", cs->RefLongitude * geodesy::kRadToDeg));
+    ShowTrimmed(dlg, 1013, FormatC("%.9lf", cs->RefLatitude * geodesy::kRadToDeg));
+    ShowTrimmed(dlg, 1017, FormatC("%f", (cs->Scale - 1.0) * 1000000.0));
+    ShowTrimmed(dlg, 1014, FormatC("%.4lf", cs->ShiftE));
+    ShowTrimmed(dlg, 1015, FormatC("%.4lf", cs->ShiftN));
+    FillKeys(dlg, 1029, "Datum", cs->Datum.Id);
+    ShowDatumAxes(dlg, cs->Datum);
+    FillProjections(dlg, cs->Projection.Id);
+    FillKeys(dlg, 1025, "UserCoordSystem", cs->UserSys.Id);
+    EnableDlgItem(dlg, 1006, isNew);
+    if (isNew) {
+        EnableDlgItem(dlg, kIdOk, false);
+    } else if (cs->Standard) {
+        EnableDlgItem(dlg, kIdOk, false);
+        for (int id : kCoSysFields) EnableDlgItem(dlg, id, false);
+    }
+}
+
+// The fields in the order of the edit's table; false when the dialog stays.
+bool SaveCoSys(HDLG dlg, ZEL_COSYS *cs) {
+    if (IsNewId(cs->Id) && !AcceptNewId(dlg, 1006, "CoordSystem", cs->Id)) return false;
+    FieldText(dlg, 1007, cs->Name);
+    cs->EPSG = FieldInt(dlg, 1010);
+    FieldText(dlg, 1016, cs->NationalId);
+    cs->RefLongitude = FieldDouble(dlg, 1012) * geodesy::kDegToRad;
+    cs->RefLatitude = FieldDouble(dlg, 1013) * geodesy::kDegToRad;
+    cs->Scale = FieldDouble(dlg, 1017) / 1000000.0 + 1.0;
+    cs->ShiftE = FieldDouble(dlg, 1014);
+    cs->ShiftN = FieldDouble(dlg, 1015);
+    FieldText(dlg, 1029, cs->Datum.Id);
+    const int projection = ComboGetCurSel(dlg, 1011);
+    CopyField(cs->Projection.Id,
+              projection < 0 ? "" : FormatC("%d", static_cast<int>(ComboGetItemData(dlg, 1011, projection))).c_str());
+    FieldText(dlg, 1025, cs->UserCoordSystem);
+    return WriteCatalogueEntry([cs](IniFile *ini) { return WriteCoordSystem(cs, ini); });
+}
+
+intptr_t CoSysEditProc(HDLG dlg, const DlgMsg &m) {
+    auto *st = static_cast<CoSysEdit *>(GetDlgData(dlg));
+    switch (m.kind) {
+    case kWmInitDialog:
+        st = static_cast<CoSysEdit *>(m.param);
+        SetDlgData(dlg, st);
+        InitCoSysEdit(dlg, st->cs);
+        break;
+    case kWmCommand:
+        if (m.control == 1006 && m.code == kEnChange) {
+            ApplySaveRule(dlg, 1006);
+        } else if (m.control == 1029 && (m.code == kCbnSelChange || m.code == kCbnKillFocus ||
+                                         m.code == kCbnEditChange || m.code == kCbnCloseUp)) {
+            TakeDatum(dlg, st->cs);
+        } else if (m.control == kIdOk && m.code == kBnClicked) {
+            if (SaveCoSys(dlg, st->cs)) EndDialog(dlg, 1);
+        } else if (m.control == kIdCancel && m.code == kBnClicked) {
+            CoSysClone(st->cs, st->original);
+            EndDialog(dlg, 0);
+        } else if (m.control == kIdHelp && m.code == kBnClicked) {
+            ShowHelp("IDD_COSYS_EDIT");
+        }
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+// ---- datum edit -------------------------------------------------------------
+
+void InitDatumEdit(HDLG dlg, const ZEL_DATUM *d) {
+    const bool isNew = IsNewId(d->Id);
+    SetDlgTitle(dlg, sZelPoGetText(d->Standard ? "Predefined datum" : "User-defined datum"));
+    SetTexts(dlg, {{1018, "ID"},
+                   {1019, "Name"},
+                   {1032, "EPSG"},
+                   {1026, "Semi-major axis (a)"},
+                   {1027, "Ellipicity (1/f)"},
+                   {kIdOk, "Save"},
+                   {kIdCancel, "Cancel"}});
+    SetEditLimit(dlg, 1006, 20);
+    SetEditLimit(dlg, 1007, 60);
+    SetDlgItemText(dlg, 1006, isNew ? "" : d->Id);
+    SetDlgItemText(dlg, 1007, d->Name);
+    SetDlgItemText(dlg, 1010, FormatC("%d", d->EPSG));
+    ShowDatumAxes(dlg, *d);
+    EnableDlgItem(dlg, 1006, isNew);
+    if (isNew) {
+        EnableDlgItem(dlg, kIdOk, false);
+    } else if (d->Standard) {
+        for (int id : {1007, 1008, 1009, 1010}) EnableDlgItem(dlg, id, false);
+    }
+}
+
+bool SaveDatum(HDLG dlg, ZEL_DATUM *d) {
+    if (IsNewId(d->Id) && !AcceptNewId(dlg, 1006, "Datum", d->Id)) return false;
+    d->EPSG = FieldInt(dlg, 1010);
+    FieldText(dlg, 1007, d->Name);
+    d->AMajor = FieldDouble(dlg, 1008);
+    d->ACompr = FieldDouble(dlg, 1009);
+    return true;
+}
+
+struct DatumEdit {
+    ZEL_DATUM *d;
+    ZEL_DATUM original;
+};
+
+intptr_t DatumEditProc(HDLG dlg, const DlgMsg &m) {
+    auto *st = static_cast<DatumEdit *>(GetDlgData(dlg));
+    switch (m.kind) {
+    case kWmInitDialog:
+        st = static_cast<DatumEdit *>(m.param);
+        SetDlgData(dlg, st);
+        InitDatumEdit(dlg, st->d);
+        break;
+    case kWmCommand:
+        if (m.control == 1006 && m.code == kEnChange) {
+            ApplySaveRule(dlg, 1006);
+        } else if (m.control == kIdOk && m.code == kBnClicked) {
+            if (SaveDatum(dlg, st->d)) EndDialog(dlg, 1);
+        } else if (m.control == kIdCancel && m.code == kBnClicked) {
+            *st->d = st->original;
+            EndDialog(dlg, 0);
+        }
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+} // namespace
+
+intptr_t CoSysEditDlg(HDLG owner, ZEL_COSYS *cs) {
+    if (!cs) return 0;
+    CoSysEdit st{cs, CoSysCreate()};
+    if (!st.original) return 0;
+    CoSysClone(st.original, cs);
+    const intptr_t result = DialogBoxParam(owner, 103, CoSysEditProc, &st);
+    CoSysClose(st.original);
+    return result;
+}
+
+intptr_t DatumEditDlg(HDLG owner, ZEL_DATUM *d) {
+    if (!d) return 0;
+    DatumEdit st{d, *d};
+    return DialogBoxParam(owner, 120, DatumEditProc, &st);
+}
