@@ -1,8 +1,10 @@
 #include "dialogs/catalogue_dlg.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "catalogue/codec.h"
+#include "catalogue/pairs.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/format.h"
@@ -151,4 +153,102 @@ std::string VerDatumName(const char *id) {
     const bool ok = ReadVerDatum(&d, ini, 1) != 0;
     IniClose(ini);
     return ok ? d.Name : "";
+}
+
+namespace {
+
+// Keys of a section of an open file, collected before the entries are read
+// (the full readers select other sections of the same handle).
+std::vector<std::string> SectionKeys(IniFile *ini, const char *section) {
+    std::vector<std::string> keys;
+    ForEachKey(ini, section, [&](const char *key) { keys.emplace_back(key); });
+    return keys;
+}
+
+// The value of one pair of a raw entry value, "" when absent or unreadable.
+std::string PairValue(const char *raw, const char *wanted) {
+    std::string text = raw;
+    char *cursor = text.data();
+    while (cursor && *cursor) {
+        char *value = nullptr;
+        char *key = ParsePair(&cursor, &value);
+        if (!key) return "";
+        if (strcasecmp(key, wanted) == 0) return value ? value : "";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string FirstSystemWithDatum(const char *datumId) {
+    std::string user;
+    IniFile *ini = OpenCatalogueForRead();
+    for (const std::string &key : SectionKeys(ini, "CoordSystem")) {
+        ZEL_COSYS *cs = LoadCoSys(key.c_str(), ini);
+        const bool uses = cs && strcasecmp(cs->Datum.Id, datumId) == 0;
+        FreeCoSys(cs);
+        if (uses) {
+            user = key;
+            break;
+        }
+    }
+    IniClose(ini);
+    return user;
+}
+
+std::string FirstVerSystemWithVerDatum(const char *verDatumId) {
+    std::string user;
+    IniFile *ini = OpenCatalogueForRead();
+    for (const std::string &key : SectionKeys(ini, "CoordSystemVer")) {
+        ZEL_COSYS_VER *v = LoadCoSysVer(key.c_str(), ini);
+        const bool uses = v && strcasecmp(v->VerDatum, verDatumId) == 0;
+        FreeCoSysVer(v);
+        if (uses) {
+            user = key;
+            break;
+        }
+    }
+    IniClose(ini);
+    return user;
+}
+
+std::string FirstRefSysWithGeoide(const char *geoideId) {
+    std::string user;
+    IniFile *ini = OpenCatalogueForRead();
+    ForEachRefSys(ini, [&](const char *name, const ZEL_REFSYS &r) {
+        if (strcasecmp(r.Geoidemodel.Id, geoideId) != 0) return false;
+        user = name;
+        return true;
+    });
+    IniClose(ini);
+    return user;
+}
+
+bool DeleteCatalogueEntry(const char *section, const char *id) {
+    return WriteCatalogueEntry(
+        [&](IniFile *ini) { return IniSetSection(ini, section) && IniDeleteEntry(ini, id) ? 1 : 0; });
+}
+
+bool CopyStandardEntries(const char *section, const std::vector<std::string> &ids,
+                         std::initializer_list<Dependent> deps) {
+    IniFile *sys = IniOpen(JoinPath(SysFolder(), kCatalogueFileName), kIniRead);
+    const bool ok = WriteCatalogueEntry([&](IniFile *data) {
+        int copied = 1;
+        auto copy = [&](const char *sec, const char *id) {
+            char value[600];
+            if (!IniGetStr(sys, sec, id, "", value, sizeof value)) return std::string();
+            if (!IniPutStr(data, sec, id, value)) copied = 0;
+            return std::string(value);
+        };
+        for (const std::string &id : ids) {
+            const std::string raw = copy(section, id.c_str());
+            for (const Dependent &d : deps) {
+                const std::string named = PairValue(raw.c_str(), d.key);
+                if (!named.empty()) copy(d.section, named.c_str());
+            }
+        }
+        return copied;
+    });
+    IniClose(sys);
+    return ok;
 }

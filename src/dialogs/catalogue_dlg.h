@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kv9cosys.h"
 #include "platform/window.h"
@@ -63,3 +64,29 @@ void ShowGeoideInfo(HDLG dlg, const ZEL_GEOIDE *g);
 bool LoadGeoideInto(ZEL_GEOIDE *g);
 // The Name of a vertical datum, "" when it cannot be read.
 std::string VerDatumName(const char *id);
+
+// ---- what the list dialogs do with the catalogue ----------------------------
+
+// The first entry, in file order of the catalogue file in use, that names
+// the given entry (ASCII case ignored); "" when none does. Horizontal and
+// vertical systems are read fully, reference systems by their three IDs.
+std::string FirstSystemWithDatum(const char *datumId);
+std::string FirstVerSystemWithVerDatum(const char *verDatumId);
+std::string FirstRefSysWithGeoide(const char *geoideId);
+// Deletes one entry of a section of the Data cosys.ini; false when the file
+// could not be opened or saved (told) or holds no such entry (the caller
+// tells that in its own words).
+bool DeleteCatalogueEntry(const char *section, const char *id);
+// An entry of the Sys cosys.ini that a choose-standard dialog copies, and
+// the entries it names that come with it: the pair key in its value and the
+// section of the named entry.
+struct Dependent {
+    const char *key;
+    const char *section;
+};
+// Copies the raw values of the entries ids of section (and the entries they
+// name through deps, when the Sys file has them) from the Sys cosys.ini into
+// the Data cosys.ini, replacing entries of the same keys. False when nothing
+// could be written (told).
+bool CopyStandardEntries(const char *section, const std::vector<std::string> &ids,
+                         std::initializer_list<Dependent> deps);
