@@ -3,16 +3,17 @@
 // kDialogNotShown. A record whose Id is "__NEW" is created: its ID is typed
 // (capitals) and checked at Save. The system, vertical system, geoid model
 // and reference system edits write their entry to the Data cosys.ini at Save
-// and stay open when that fails; the two datum edits leave writing to their
-// list. Cancel leaves the record as it was given.
+// and stay open when that fails; the two datum edits do so when writes is
+// set and the datum is not predefined (a predefined datum is never written).
+// Cancel leaves the record as it was given.
 #pragma once
 
 #include "kv9cosys.h"
 #include "platform/window.h"
 
 intptr_t CoSysEditDlg(HDLG owner, ZEL_COSYS *cs);           // template 103
-intptr_t DatumEditDlg(HDLG owner, ZEL_DATUM *d);            // template 120
+intptr_t DatumEditDlg(HDLG owner, ZEL_DATUM *d, bool writes);          // template 120
 intptr_t CoSysVerEditDlg(HDLG owner, ZEL_COSYS_VER *v);     // template 129
-intptr_t VerDatumEditDlg(HDLG owner, ZEL_VERDATUM *d);      // template 134
+intptr_t VerDatumEditDlg(HDLG owner, ZEL_VERDATUM *d, bool writes);      // template 134
 intptr_t GeoideEditDlg(HDLG owner, ZEL_GEOIDE *g);          // template 132
 intptr_t RefSysEditDlg(HDLG owner, ZEL_REFSYS *r);          // template 126

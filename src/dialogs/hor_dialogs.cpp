@@ -110,7 +110,8 @@ void InitCoSysEdit(HDLG dlg, ZEL_COSYS *cs) {
 
 // The fields in the order of the edit's table; false when the dialog stays.
 bool SaveCoSys(HDLG dlg, ZEL_COSYS *cs) {
-    if (IsNewId(cs->Id) && !AcceptNewId(dlg, 1006, "CoordSystem", cs->Id)) return false;
+    const bool isNew = IsNewId(cs->Id);
+    if (isNew && !AcceptNewId(dlg, 1006, "CoordSystem", cs->Id)) return false;
     FieldText(dlg, 1007, cs->Name);
     cs->EPSG = FieldInt(dlg, 1010);
     FieldText(dlg, 1016, cs->NationalId);
@@ -124,7 +125,9 @@ bool SaveCoSys(HDLG dlg, ZEL_COSYS *cs) {
     CopyField(cs->Projection.Id,
               projection < 0 ? "" : FormatC("%d", static_cast<int>(ComboGetItemData(dlg, 1011, projection))).c_str());
     FieldText(dlg, 1025, cs->UserCoordSystem);
-    return WriteCatalogueEntry([cs](IniFile *ini) { return WriteCoordSystem(cs, ini); });
+    if (WriteCatalogueEntry([cs](IniFile *ini) { return WriteCoordSystem(cs, ini); })) return true;
+    if (isNew) CopyField(cs->Id, kNewId); // the next Save checks the ID again
+    return false;
 }
 
 intptr_t CoSysEditProc(HDLG dlg, const DlgMsg &m) {
@@ -181,19 +184,24 @@ void InitDatumEdit(HDLG dlg, const ZEL_DATUM *d) {
     }
 }
 
-bool SaveDatum(HDLG dlg, ZEL_DATUM *d) {
+struct DatumEdit {
+    ZEL_DATUM *d;
+    ZEL_DATUM original;
+    bool writes;
+};
+
+bool SaveDatum(HDLG dlg, const DatumEdit &st) {
+    ZEL_DATUM *d = st.d;
     if (IsNewId(d->Id) && !AcceptNewId(dlg, 1006, "Datum", d->Id)) return false;
     d->EPSG = FieldInt(dlg, 1010);
     FieldText(dlg, 1007, d->Name);
     d->AMajor = FieldDouble(dlg, 1008);
     d->ACompr = FieldDouble(dlg, 1009);
-    return true;
+    if (!st.writes || d->Standard) return true;
+    if (WriteCatalogueEntry([d](IniFile *ini) { return WriteDatum(d, ini); })) return true;
+    if (IsNewId(st.original.Id)) CopyField(d->Id, kNewId);
+    return false;
 }
-
-struct DatumEdit {
-    ZEL_DATUM *d;
-    ZEL_DATUM original;
-};
 
 intptr_t DatumEditProc(HDLG dlg, const DlgMsg &m) {
     auto *st = static_cast<DatumEdit *>(GetDlgData(dlg));
@@ -207,7 +215,7 @@ intptr_t DatumEditProc(HDLG dlg, const DlgMsg &m) {
         if (m.control == 1006 && m.code == kEnChange) {
             ApplySaveRule(dlg, 1006);
         } else if (m.control == kIdOk && m.code == kBnClicked) {
-            if (SaveDatum(dlg, st->d)) EndDialog(dlg, 1);
+            if (SaveDatum(dlg, *st)) EndDialog(dlg, 1);
         } else if (m.control == kIdCancel && m.code == kBnClicked) {
             *st->d = st->original;
             EndDialog(dlg, 0);
@@ -230,8 +238,8 @@ intptr_t CoSysEditDlg(HDLG owner, ZEL_COSYS *cs) {
     return result;
 }
 
-intptr_t DatumEditDlg(HDLG owner, ZEL_DATUM *d) {
+intptr_t DatumEditDlg(HDLG owner, ZEL_DATUM *d, bool writes) {
     if (!d) return 0;
-    DatumEdit st{d, *d};
+    DatumEdit st{d, *d, writes};
     return DialogBoxParam(owner, 120, DatumEditProc, &st);
 }

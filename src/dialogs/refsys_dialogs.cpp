@@ -43,11 +43,14 @@ void InitRefSysEdit(HDLG dlg, ZEL_REFSYS *r) {
 }
 
 bool SaveRefSys(HDLG dlg, ZEL_REFSYS *r) {
-    if (IsNewId(r->Id) && !AcceptNewId(dlg, 1006, "Referansesystem", r->Id)) return false;
+    const bool isNew = IsNewId(r->Id);
+    if (isNew && !AcceptNewId(dlg, 1006, "Referansesystem", r->Id)) return false;
     FieldText(dlg, 1029, r->Datum.Id);
     FieldText(dlg, 1030, r->VerDatum.Id);
     FieldText(dlg, 1101, r->Geoidemodel.Id);
-    return WriteCatalogueEntry([r](IniFile *ini) { return WriteReferansesystem(r, ini); });
+    if (WriteCatalogueEntry([r](IniFile *ini) { return WriteReferansesystem(r, ini); })) return true;
+    if (isNew) CopyField(r->Id, kNewId); // the next Save checks the ID again
+    return false;
 }
 
 intptr_t RefSysEditProc(HDLG dlg, const DlgMsg &m) {

@@ -84,12 +84,15 @@ void InitCoSysVerEdit(HDLG dlg, CoSysVerEdit &st) {
 }
 
 bool SaveCoSysVer(HDLG dlg, ZEL_COSYS_VER *v) {
-    if (IsNewId(v->Id) && !AcceptNewId(dlg, 1006, "CoordSystemVer", v->Id)) return false;
+    const bool isNew = IsNewId(v->Id);
+    if (isNew && !AcceptNewId(dlg, 1006, "CoordSystemVer", v->Id)) return false;
     FieldText(dlg, 1007, v->Name);
     v->EPSG = FieldInt(dlg, 1010);
     FieldText(dlg, 1016, v->NationalId);
     FieldText(dlg, 1029, v->VerDatum);
-    return WriteCatalogueEntry([v](IniFile *ini) { return WriteCoordSystemVer(v, ini); });
+    if (WriteCatalogueEntry([v](IniFile *ini) { return WriteCoordSystemVer(v, ini); })) return true;
+    if (isNew) CopyField(v->Id, kNewId); // the next Save checks the ID again
+    return false;
 }
 
 void CoSysVerCommand(HDLG dlg, CoSysVerEdit &st, const DlgMsg &m) {
@@ -153,7 +156,19 @@ intptr_t CoSysVerEditProc(HDLG dlg, const DlgMsg &m) {
 struct VerDatumEdit {
     ZEL_VERDATUM *d;
     ZEL_VERDATUM original;
+    bool writes;
 };
+
+bool SaveVerDatum(HDLG dlg, const VerDatumEdit &st) {
+    ZEL_VERDATUM *d = st.d;
+    if (IsNewId(d->Id) && !AcceptNewId(dlg, 1006, "VerDatum", d->Id)) return false;
+    FieldText(dlg, 1007, d->Name);
+    d->EPSG = FieldInt(dlg, 1010);
+    if (!st.writes || d->Standard) return true;
+    if (WriteCatalogueEntry([d](IniFile *ini) { return WriteVerDatum(d, ini); })) return true;
+    if (IsNewId(st.original.Id)) CopyField(d->Id, kNewId);
+    return false;
+}
 
 intptr_t VerDatumEditProc(HDLG dlg, const DlgMsg &m) {
     auto *st = static_cast<VerDatumEdit *>(GetDlgData(dlg));
@@ -181,10 +196,7 @@ intptr_t VerDatumEditProc(HDLG dlg, const DlgMsg &m) {
         if (m.control == 1006 && m.code == kEnChange) {
             ApplySaveRule(dlg, 1006);
         } else if (m.control == kIdOk) {
-            if (IsNewId(d->Id) && !AcceptNewId(dlg, 1006, "VerDatum", d->Id)) return 0;
-            FieldText(dlg, 1007, d->Name);
-            d->EPSG = FieldInt(dlg, 1010);
-            EndDialog(dlg, 1);
+            if (SaveVerDatum(dlg, *st)) EndDialog(dlg, 1);
         } else if (m.control == kIdCancel) {
             *d = st->original;
             EndDialog(dlg, 0);
@@ -236,8 +248,8 @@ void InitGeoideEdit(HDLG dlg, const ZEL_GEOIDE *g) {
 }
 
 bool SaveGeoide(HDLG dlg, ZEL_GEOIDE *g) {
-    if (IsNewId(g->Id) && !AcceptNewId(dlg, 1106, "Geoidemodel", g->Id)) return false;
     ZEL_GEOIDE saved = *g;
+    if (IsNewId(g->Id) && !AcceptNewId(dlg, 1106, "Geoidemodel", saved.Id)) return false;
     FieldText(dlg, 1104, saved.Name);
     saved.DefaultGeoideH = FieldDouble(dlg, 1008);
     saved.GeoideCalcType = ComboGetCurSel(dlg, 1105);
@@ -296,9 +308,9 @@ intptr_t CoSysVerEditDlg(HDLG owner, ZEL_COSYS_VER *v) {
     return DialogBoxParam(owner, 129, CoSysVerEditProc, &st);
 }
 
-intptr_t VerDatumEditDlg(HDLG owner, ZEL_VERDATUM *d) {
+intptr_t VerDatumEditDlg(HDLG owner, ZEL_VERDATUM *d, bool writes) {
     if (!d) return 0;
-    VerDatumEdit st{d, *d};
+    VerDatumEdit st{d, *d, writes};
     return DialogBoxParam(owner, 134, VerDatumEditProc, &st);
 }
 

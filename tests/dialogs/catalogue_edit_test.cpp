@@ -199,8 +199,9 @@ TEST_F(DatumEdit, PredefinedDatumShowsAndNewDatumTakesItsFields) {
         })
         .Click(1)
         .ExpectEnd(1);
-    EXPECT_EQ(DatumEditDlg(nullptr, &d), 1);
+    EXPECT_EQ(DatumEditDlg(nullptr, &d, true), 1);
     EXPECT_TRUE(story.Done());
+    EXPECT_FALSE(HasDataFile()); // a predefined datum is never written
 
     ZEL_DATUM n{};
     CopyField(n.Id, "__NEW");
@@ -219,14 +220,14 @@ TEST_F(DatumEdit, PredefinedDatumShowsAndNewDatumTakesItsFields) {
         .Type(1006, "mine")
         .Click(1)
         .ExpectEnd(1);
-    EXPECT_EQ(DatumEditDlg(nullptr, &n), 1);
+    EXPECT_EQ(DatumEditDlg(nullptr, &n, false), 1);
     EXPECT_TRUE(create.Done());
     EXPECT_STREQ(n.Id, "MINE");
     EXPECT_STREQ(n.Name, "Mine");
     EXPECT_EQ(n.EPSG, 4326);
     EXPECT_EQ(n.AMajor, 6378137.5);
     EXPECT_EQ(n.ACompr, 298.257222101);
-    EXPECT_FALSE(HasDataFile()); // the datum list writes
+    EXPECT_FALSE(HasDataFile()); // asked not to write
 }
 
 using VerEdit = CatalogueStory;
@@ -347,10 +348,11 @@ TEST_F(VerEdit, NewVerticalSystemAndDatumInCapitals) {
         .Type(1010, "9999")
         .Click(1)
         .ExpectEnd(1);
-    EXPECT_EQ(VerDatumEditDlg(nullptr, &d), 1);
+    EXPECT_EQ(VerDatumEditDlg(nullptr, &d, true), 1);
     EXPECT_TRUE(datum.Done());
     EXPECT_STREQ(d.Id, "LHD");
     EXPECT_EQ(d.EPSG, 9999);
+    EXPECT_NE(DataEntry("VerDatum", "LHD").find("EPSG:9999"), std::string::npos);
 
     ZEL_VERDATUM pre{};
     CopyField(pre.Id, "NN1954");
@@ -363,7 +365,7 @@ TEST_F(VerEdit, NewVerticalSystemAndDatumInCapitals) {
         .Inspect([](const DlgView &dv) { EXPECT_EQ(dv.Title(), "Predefined datum"); })
         .Click(2)
         .ExpectEnd(0);
-    EXPECT_EQ(VerDatumEditDlg(nullptr, &pre), 0);
+    EXPECT_EQ(VerDatumEditDlg(nullptr, &pre, true), 0);
     EXPECT_TRUE(shown.Done());
 }
 
