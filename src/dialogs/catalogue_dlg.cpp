@@ -82,11 +82,8 @@ bool AcceptNewId(HDLG dlg, int control, const char *section, char (&id)[21]) {
     const char *refusal = nullptr;
     if (!LegalId(id)) {
         refusal = "ID is illegal.";
-    } else {
-        IniFile *ini = OpenCatalogueForRead();
-        char value[8];
-        if (IniGetStr(ini, section, id, "", value, sizeof value)) refusal = "ID already exists";
-        IniClose(ini);
+    } else if (InCatalogue(section, id)) {
+        refusal = "ID already exists";
     }
     if (!refusal) return true;
     ReportError(sZelPoGetText(refusal));
@@ -224,9 +221,21 @@ std::string FirstRefSysWithGeoide(const char *geoideId) {
     return user;
 }
 
-bool DeleteCatalogueEntry(const char *section, const char *id) {
-    return WriteCatalogueEntry(
-        [&](IniFile *ini) { return IniSetSection(ini, section) && IniDeleteEntry(ini, id) ? 1 : 0; });
+bool DeleteCatalogueEntries(const char *section, const std::vector<std::string> &ids) {
+    return WriteCatalogueEntry([&](IniFile *ini) {
+        int all = IniSetSection(ini, section) ? 1 : 0;
+        for (const std::string &id : ids)
+            if (!IniDeleteEntry(ini, id.c_str())) all = 0;
+        return all;
+    });
+}
+
+bool InCatalogue(const char *section, const char *id) {
+    IniFile *ini = OpenCatalogueForRead();
+    char value[8];
+    const bool found = IniGetStr(ini, section, id, "", value, sizeof value);
+    IniClose(ini);
+    return found;
 }
 
 bool CopyStandardEntries(const char *section, const std::vector<std::string> &ids,

@@ -73,10 +73,12 @@ std::string VerDatumName(const char *id);
 std::string FirstSystemWithDatum(const char *datumId);
 std::string FirstVerSystemWithVerDatum(const char *verDatumId);
 std::string FirstRefSysWithGeoide(const char *geoideId);
-// Deletes one entry of a section of the Data cosys.ini; false when the file
-// could not be opened or saved (told) or holds no such entry (the caller
-// tells that in its own words).
-bool DeleteCatalogueEntry(const char *section, const char *id);
+// Deletes entries of a section of the Data cosys.ini, opened once; false when
+// the file could not be opened or saved (told) or lacked one of them (the
+// caller tells that in its own words).
+bool DeleteCatalogueEntries(const char *section, const std::vector<std::string> &ids);
+// Whether the catalogue file in use holds the entry.
+bool InCatalogue(const char *section, const char *id);
 // An entry of the Sys cosys.ini that a choose-standard dialog copies, and
 // the entries it names that come with it: the pair key in its value and the
 // section of the named entry.

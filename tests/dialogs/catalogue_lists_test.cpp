@@ -6,6 +6,8 @@
 #include "catalogue_fixture.h"
 #include "dialog_story.h"
 #include "dialogs/catalogue_dlg.h"
+#include "dialogs/catalogue_lists.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -22,15 +24,17 @@ TEST_F(CatalogueUse, FirstUserInFileOrder) {
 }
 
 TEST_F(CatalogueUse, DeleteFromDataAndFailuresAreTold) {
-    EXPECT_TRUE(DeleteCatalogueEntry("Datum", "ED50"));
+    EXPECT_TRUE(DeleteCatalogueEntries("Datum", {"ED50", "HD72"}));
+    EXPECT_FALSE(InCatalogue("Datum", "HD72"));
     EXPECT_EQ(DataEntry("Datum", "ED50"), "<none>");
     EXPECT_NE(DataEntry("Datum", "WGS84"), "<none>");
-    EXPECT_FALSE(DeleteCatalogueEntry("Datum", "ED50")); // gone already
+    EXPECT_FALSE(DeleteCatalogueEntries("Datum", {"ED50"})); // gone already
 
     UseData(UnwritableData());
     DialogStory story;
     story.Answer("Error copying cosys.ini");
-    EXPECT_FALSE(DeleteCatalogueEntry("Datum", "WGS84"));
+    EXPECT_FALSE(DeleteCatalogueEntries("Datum", {"WGS84"}));
+    EXPECT_TRUE(InCatalogue("Datum", "WGS84")); // the Sys file, still in use
     EXPECT_TRUE(story.Done());
 }
 
@@ -51,6 +55,126 @@ TEST_F(CatalogueUse, StandardCopiesBringTheEntriesTheyName) {
                                {"VerDatum", "NN2000"}, {"Geoidemodel", "HREF2018B"}})
         EXPECT_NE(DataEntry(section, id), "<none>") << section << " " << id;
     EXPECT_EQ(DataEntry("CoordSystemVer", "NN2000"), "<none>");
+}
+
+using ListRows = CatalogueStory;
+
+TEST_F(ListRows, DeleteRefusedWhileInUseNamingTheFirstUser) {
+    struct Case {
+        bool (*remove)(HDLG, const char *);
+        const char *id;
+        const char *refusal; // empty: not in use
+        const char *question;
+        const char *section;
+    };
+    const Case cases[] = {
+        {DeleteDatumRow, "NGO1948", "Cannot delete datum.\nIt is in use by coordinate system NGO I.", "", "Datum"},
+        {DeleteVerDatumRow, "EGM96", "Cannot delete datum.\nIt is in use by coordinate system EGM96.", "", "VerDatum"},
+        {DeleteGeoideRow, "HREF2018B", "Cannot delete geoide.\nIt is in use by reference system EUREF89/NN2000.", "",
+         "Geoidemodel"},
+        {DeleteDatumRow, "ED50", "", "Delete the datum: ED50?", "Datum"},
+        {DeleteGeoideRow, "EGM96NO", "", "Delete the Geoide: EGM96NO?", "Geoidemodel"}, // vertical systems do not count
+        {DeleteRefSysRow, "EUREF89/NN2000", "", "Delete the Reference system: EUREF89/NN2000?", "Referansesystem"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        DialogStory story;
+        if (*c.refusal) {
+            story.Answer(c.refusal);
+            EXPECT_FALSE(c.remove(nullptr, c.id));
+            EXPECT_TRUE(InCatalogue(c.section, c.id));
+        } else {
+            story.Answer(c.question, KV9_ANSWER_NO).Answer(c.question, KV9_ANSWER_YES);
+            EXPECT_FALSE(c.remove(nullptr, c.id));
+            EXPECT_TRUE(c.remove(nullptr, c.id));
+            EXPECT_EQ(DataEntry(c.section, c.id), "<none>");
+        }
+        EXPECT_TRUE(story.Done());
+        ASSERT_FALSE(story.messages.empty());
+        EXPECT_EQ(story.messages[0].text, *c.refusal ? c.refusal : c.question);
+    }
+}
+
+TEST_F(ListRows, FailedDeleteIsToldAndTheRowStays) {
+    UseData(UnwritableData());
+    DialogStory story;
+    story.Answer("Delete the datum: ED50?", KV9_ANSWER_YES).Answer("Error copying cosys.ini").Answer("Error deleting datum");
+    EXPECT_FALSE(DeleteDatumRow(nullptr, "ED50"));
+    EXPECT_TRUE(story.Done());
+}
+
+TEST_F(ListRows, SeveralSystemsAskedOnceAndDeletedTogether) {
+    DialogStory story;
+    story.Answer("Delete these 2 horizontal systems?", KV9_ANSWER_YES).Answer("Delete vertical system EGM96?", KV9_ANSWER_YES);
+    EXPECT_EQ(DeleteSystemRows(nullptr, false, {"NGO I", "HD72 EOV"}), (std::vector<std::string>{"NGO I", "HD72 EOV"}));
+    EXPECT_EQ(DeleteSystemRows(nullptr, true, {"EGM96"}), (std::vector<std::string>{"EGM96"}));
+    EXPECT_TRUE(story.Done());
+    EXPECT_EQ(DataEntry("CoordSystem", "NGO I"), "<none>");
+    EXPECT_NE(DataEntry("Datum", "HD72"), "<none>"); // the datum stays
+    EXPECT_NE(DataEntry("CoordSystem", "NGO II"), "<none>");
+}
+
+TEST_F(ListRows, DatumWithoutStandardKeyOpensPredefinedAndIsNotWritten) {
+    std::string text = sysText_;
+    text.replace(text.find("[Datum]\n"), 8, "[Datum]\nBARE=Name:\"no standard key\" AMajor:6378000 ACompr:300 EPSG:0\n");
+    WriteFile(DataFile(), text);
+    IniDropCache();
+    ZEL_DATUM d{};
+    DialogStory story;
+    story.Expect(120)
+        .Inspect([](const DlgView &v) { EXPECT_EQ(v.Title(), "Predefined datum"); })
+        .ExpectEnabled(1008, false)
+        .Click(1)
+        .ExpectEnd(1);
+    EXPECT_TRUE(EditDatumRow(nullptr, "BARE", &d));
+    EXPECT_TRUE(story.Done());
+    EXPECT_EQ(ReadFile(DataFile()), text);
+    EXPECT_EQ(DatumCells(d), (std::vector<std::string>{"BARE", "no standard key", "6378000", "300", "0"}));
+}
+
+TEST_F(ListRows, NewDatumFromTheFocusedRowIsWrittenOrTheDialogStays) {
+    ZEL_DATUM d{};
+    DialogStory story;
+    story.Expect(120)
+        .Inspect([](const DlgView &v) { EXPECT_EQ(v.Title(), "User-defined datum"); })
+        .ExpectText(1009, "298.257223563")
+        .Type(1006, "my84")
+        .Click(1)
+        .ExpectEnd(1);
+    EXPECT_TRUE(NewDatumRow(nullptr, "WGS84", &d));
+    EXPECT_TRUE(story.Done());
+    EXPECT_NE(DataEntry("Datum", "MY84").find("World Geodetic System 1984"), std::string::npos);
+    EXPECT_NE(DataEntry("Datum", "MY84").find("Standard:0"), std::string::npos);
+
+    UseData(UnwritableData());
+    ZEL_VERDATUM v{};
+    DialogStory fails;
+    fails.Expect(134).Type(1006, "vd").Click(1).Answer("Error copying cosys.ini").Click(2).ExpectEnd(0);
+    EXPECT_FALSE(NewVerDatumRow(nullptr, nullptr, &v));
+    EXPECT_TRUE(fails.Done());
+}
+
+TEST_F(ListRows, NewRecordsStartFromTheFocusedEntry) {
+    ZEL_COSYS *cs = NewCoSysRecord("NGO I");
+    ASSERT_NE(cs, nullptr);
+    EXPECT_STREQ(cs->Id, "__NEW");
+    EXPECT_EQ(cs->Standard, 0);
+    EXPECT_STREQ(cs->SheetSystem, "");
+    EXPECT_STREQ(cs->Datum.Id, "NGO1948");
+    EXPECT_STREQ(cs->UserCoordSystem, "DEFAULT");
+    CoSysClose(cs);
+    ZEL_COSYS_VER *v = NewCoSysVerRecord("EGM96");
+    EXPECT_STREQ(v->Id, "__NEW");
+    EXPECT_EQ(v->GeoideHCalcMethod, 2);
+    CoSysVerClose(v);
+    ZEL_GEOIDE *g = NewGeoideRecord(nullptr);
+    EXPECT_STREQ(g->Id, "__NEW");
+    CoSysGeoideClose(g);
+    ZEL_REFSYS *r = NewRefSysRecord("EUREF89/NN2000");
+    EXPECT_STREQ(r->Id, "__NEW");
+    EXPECT_STREQ(r->VerDatum.Id, "NN2000");
+    CoSysRefSysClose(r);
+    EXPECT_EQ(SystemsListTitle(true), "Vertical systems (" + sys_ + "/cosys.ini)");
 }
 
 } // namespace

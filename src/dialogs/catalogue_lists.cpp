@@ -1,0 +1,185 @@
+#include "dialogs/catalogue_lists.h"
+
+#include <cstring>
+
+#include "catalogue/codec.h"
+#include "dialogs/catalogue_dialogs.h"
+#include "dialogs/catalogue_dlg.h"
+#include "platform/folders.h"
+#include "platform/format.h"
+#include "platform/ini.h"
+#include "platform/text.h"
+#include "platform/translate.h"
+#include "platform/ui.h"
+
+namespace {
+
+std::string Trimmed9(double value) {
+    std::string text = FormatC("%.9lf", value);
+    TrimZeros(text);
+    return text;
+}
+
+bool AskYes(const std::string &question) {
+    return Ui().MessageBox(question, "", KV9_ICON_QUESTION, KV9_BUTTONS_YESNO) == KV9_ANSWER_YES;
+}
+
+void Tell(const std::string &text, int icon) { Ui().MessageBox(text, "", icon, KV9_BUTTONS_OK); }
+
+// The translated message with its one %s (or %d) replaced by text; the
+// translation is never used as a printf format.
+std::string Say(const char *format, const std::string &text, const char *slot = "%s") {
+    std::string out = sZelPoGetText(format);
+    const size_t at = out.find(slot);
+    if (at != std::string::npos) out.replace(at, 2, text);
+    return out;
+}
+
+// Delete of one row: refused while in use, asked, done. The row goes when
+// the catalogue file in use no longer holds the entry; a failure shows
+// failedText (when given) and keeps the row.
+bool DeleteOne(const char *section, const char *id, const std::string &user, const char *inUse,
+               const char *question, const char *failedText) {
+    if (!user.empty()) {
+        Tell(Say(inUse, user), KV9_ICON_WARNING);
+        return false;
+    }
+    if (!AskYes(Say(question, id))) return false;
+    if (!DeleteCatalogueEntries(section, {id}) && failedText) Tell(failedText, KV9_ICON_ERROR);
+    return !InCatalogue(section, id);
+}
+
+// Reads a datum entry into d (Id given): Standard starts at 1, so an entry
+// without the key counts as predefined.
+template <typename D, typename Reader> bool ReadForEdit(D *d, const char *id, Reader read) {
+    std::memset(d, 0, sizeof *d);
+    CopyField(d->Id, id);
+    d->Standard = 1;
+    IniFile *ini = OpenCatalogueForRead();
+    const bool ok = read(d, ini, 0) != 0;
+    IniClose(ini);
+    return ok;
+}
+
+template <typename D, typename Reader> void StartNew(D *d, const char *templateId, Reader read) {
+    std::memset(d, 0, sizeof *d);
+    if (templateId && *templateId && !ReadForEdit(d, templateId, read)) std::memset(d, 0, sizeof *d);
+    d->Standard = 0;
+    CopyField(d->Id, kNewId);
+}
+
+} // namespace
+
+std::vector<std::string> CoSysCells(const ZEL_COSYS &cs) { return {cs.Id, cs.Name}; }
+
+std::vector<std::string> DatumCells(const ZEL_DATUM &d) {
+    return {d.Id, d.Name, Trimmed9(d.AMajor), Trimmed9(d.ACompr), FormatC("%d", d.EPSG)};
+}
+
+std::vector<std::string> CoSysVerCells(ZEL_COSYS_VER &v) {
+    char info[100] = "";
+    vCoSysVerGetGeoideModelInfo(&v, info, sizeof info);
+    return {v.Id, v.Name, info};
+}
+
+std::vector<std::string> VerDatumCells(const ZEL_VERDATUM &d) { return {d.Id, d.Name, FormatC("%d", d.EPSG)}; }
+
+std::vector<std::string> GeoideCells(const ZEL_GEOIDE &g) { return {g.Id, g.Name}; }
+
+std::vector<std::string> RefSysCells(const ZEL_REFSYS &r) {
+    return {r.Id, r.Datum.Id, r.VerDatum.Id, r.Geoidemodel.Id};
+}
+
+std::string SystemsListTitle(bool vertical) {
+    const std::string path = CatalogueReadPath(LibraryCatalogueFile(kCatalogueFileName));
+    return std::string(sZelPoGetText(vertical ? "Vertical systems" : "Horizontal systems")) + " (" + path + ")";
+}
+
+ZEL_COSYS *NewCoSysRecord(const char *templateId) {
+    ZEL_COSYS *cs = templateId && *templateId ? LoadCoSys(templateId) : nullptr;
+    if (!cs) cs = CoSysCreate();
+    if (!cs) return nullptr;
+    CopyField(cs->Id, kNewId);
+    cs->Standard = 0;
+    cs->SheetSystem[0] = 0;
+    return cs;
+}
+
+ZEL_COSYS_VER *NewCoSysVerRecord(const char *templateId) {
+    ZEL_COSYS_VER *v = templateId && *templateId ? LoadCoSysVer(templateId) : nullptr;
+    if (!v) v = CoSysVerCreate();
+    if (!v) return nullptr;
+    CopyField(v->Id, kNewId);
+    v->Standard = 0;
+    return v;
+}
+
+ZEL_GEOIDE *NewGeoideRecord(const char *templateId) {
+    ZEL_GEOIDE *g = templateId && *templateId ? LoadGeoide(templateId) : nullptr;
+    if (!g) g = CoSysGeoideCreate();
+    if (g) CopyField(g->Id, kNewId);
+    return g;
+}
+
+ZEL_REFSYS *NewRefSysRecord(const char *templateId) {
+    ZEL_REFSYS *r = templateId && *templateId ? LoadRefSys(templateId) : nullptr;
+    if (!r) r = CoSysRefSysCreate();
+    if (r) CopyField(r->Id, kNewId);
+    return r;
+}
+
+bool EditDatumRow(HDLG list, const char *id, ZEL_DATUM *out) {
+    return ReadForEdit(out, id, ReadDatum) && DatumEditDlg(list, out, true) == 1;
+}
+
+bool NewDatumRow(HDLG list, const char *templateId, ZEL_DATUM *out) {
+    StartNew(out, templateId, ReadDatum);
+    return DatumEditDlg(list, out, true) == 1;
+}
+
+bool EditVerDatumRow(HDLG list, const char *id, ZEL_VERDATUM *out) {
+    return ReadForEdit(out, id, ReadVerDatum) && VerDatumEditDlg(list, out, true) == 1;
+}
+
+bool NewVerDatumRow(HDLG list, const char *templateId, ZEL_VERDATUM *out) {
+    StartNew(out, templateId, ReadVerDatum);
+    return VerDatumEditDlg(list, out, true) == 1;
+}
+
+bool DeleteDatumRow(HDLG, const char *id) {
+    return DeleteOne("Datum", id, FirstSystemWithDatum(id), "Cannot delete datum.\nIt is in use by coordinate system %s.",
+                     "Delete the datum: %s?", "Error deleting datum");
+}
+
+bool DeleteVerDatumRow(HDLG, const char *id) {
+    return DeleteOne("VerDatum", id, FirstVerSystemWithVerDatum(id),
+                     "Cannot delete datum.\nIt is in use by coordinate system %s.", "Delete the datum: %s?",
+                     "Error deleting datum");
+}
+
+bool DeleteGeoideRow(HDLG, const char *id) {
+    return DeleteOne("Geoidemodel", id, FirstRefSysWithGeoide(id),
+                     "Cannot delete geoide.\nIt is in use by reference system %s.", "Delete the Geoide: %s?", nullptr);
+}
+
+bool DeleteRefSysRow(HDLG, const char *id) {
+    return DeleteOne("Referansesystem", id, "", "", "Delete the Reference system: %s?",
+                     "Error deleting Reference system");
+}
+
+std::vector<std::string> DeleteSystemRows(HDLG, bool vertical, const std::vector<std::string> &ids) {
+    if (ids.empty()) return {};
+    std::string question;
+    if (ids.size() == 1)
+        question = Say(vertical ? "Delete vertical system %s?" : "Delete horizontal system %s?", ids[0]);
+    else
+        question = Say(vertical ? "Delete these %d vertical systems?" : "Delete these %d horizontal systems?",
+                       std::to_string(ids.size()), "%d");
+    if (!AskYes(question)) return {};
+    const char *section = vertical ? "CoordSystemVer" : "CoordSystem";
+    DeleteCatalogueEntries(section, ids);
+    std::vector<std::string> gone;
+    for (const std::string &id : ids)
+        if (!InCatalogue(section, id.c_str())) gone.push_back(id);
+    return gone;
+}
