@@ -63,6 +63,17 @@ double FieldDouble(HDLG dlg, int control) {
 
 int FieldInt(HDLG dlg, int control) { return IniParseInt(GetDlgItemText(dlg, control).c_str()); }
 
+void ShowIdentity(HDLG dlg, const char *id, const char *name, int epsg, const char *national) {
+    SetEditLimit(dlg, 1006, 20);
+    SetEditLimit(dlg, 1007, 60);
+    SetDlgItemText(dlg, 1006, IsNewId(id) ? "" : id);
+    SetDlgItemText(dlg, 1007, name);
+    SetDlgItemText(dlg, 1010, FormatC("%d", epsg));
+    if (!national) return;
+    SetEditLimit(dlg, 1016, 60);
+    SetDlgItemText(dlg, 1016, national);
+}
+
 bool HasNonBlank(const std::string &text) { return text.find_first_not_of(' ') != std::string::npos; }
 
 void ApplySaveRule(HDLG dlg, int idControl) {
@@ -177,14 +188,19 @@ std::string PairValue(const char *raw, const char *wanted) {
 
 } // namespace
 
-std::string FirstSystemWithDatum(const char *datumId) {
+namespace {
+
+// The first key of a section whose fully read entry satisfies uses.
+template <typename R> std::string FirstUser(const char *section, R *(*load)(const char *, IniFile *),
+                                            void (*release)(R *), bool (*uses)(const R &, const char *),
+                                            const char *id) {
     std::string user;
     IniFile *ini = OpenCatalogueForRead();
-    for (const std::string &key : SectionKeys(ini, "CoordSystem")) {
-        ZEL_COSYS *cs = LoadCoSys(key.c_str(), ini);
-        const bool uses = cs && strcasecmp(cs->Datum.Id, datumId) == 0;
-        FreeCoSys(cs);
-        if (uses) {
+    for (const std::string &key : SectionKeys(ini, section)) {
+        R *r = load(key.c_str(), ini);
+        const bool found = r && uses(*r, id);
+        release(r);
+        if (found) {
             user = key;
             break;
         }
@@ -193,20 +209,18 @@ std::string FirstSystemWithDatum(const char *datumId) {
     return user;
 }
 
+} // namespace
+
+std::string FirstSystemWithDatum(const char *datumId) {
+    return FirstUser<ZEL_COSYS>("CoordSystem", LoadCoSys, FreeCoSys,
+                                [](const ZEL_COSYS &cs, const char *id) { return strcasecmp(cs.Datum.Id, id) == 0; },
+                                datumId);
+}
+
 std::string FirstVerSystemWithVerDatum(const char *verDatumId) {
-    std::string user;
-    IniFile *ini = OpenCatalogueForRead();
-    for (const std::string &key : SectionKeys(ini, "CoordSystemVer")) {
-        ZEL_COSYS_VER *v = LoadCoSysVer(key.c_str(), ini);
-        const bool uses = v && strcasecmp(v->VerDatum, verDatumId) == 0;
-        FreeCoSysVer(v);
-        if (uses) {
-            user = key;
-            break;
-        }
-    }
-    IniClose(ini);
-    return user;
+    return FirstUser<ZEL_COSYS_VER>(
+        "CoordSystemVer", LoadCoSysVer, FreeCoSysVer,
+        [](const ZEL_COSYS_VER &v, const char *id) { return strcasecmp(v.VerDatum, id) == 0; }, verDatumId);
 }
 
 std::string FirstRefSysWithGeoide(const char *geoideId) {

@@ -34,6 +34,10 @@ int FieldInt(HDLG dlg, int control);
 template <size_t N> void FieldText(HDLG dlg, int control, char (&field)[N]) {
     GetDlgItemText(dlg, control, field, static_cast<int>(N));
 }
+// The identity fields the edit dialogs share: 1006 ID (empty for a new
+// entry, at most 20 characters), 1007 name (60), 1010 EPSG ("%d") and, when
+// national is given, 1016 national code (60).
+void ShowIdentity(HDLG dlg, const char *id, const char *name, int epsg, const char *national);
 // True when the text holds a character other than a blank.
 bool HasNonBlank(const std::string &text);
 // Save follows the ID field: enabled while it holds a non-blank character.

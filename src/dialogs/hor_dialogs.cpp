@@ -83,13 +83,7 @@ void InitCoSysEdit(HDLG dlg, ZEL_COSYS *cs) {
                    {kIdOk, "Save"},
                    {kIdCancel, "Cancel"},
                    {kIdHelp, "Help"}});
-    SetEditLimit(dlg, 1006, 20);
-    SetEditLimit(dlg, 1007, 60);
-    SetEditLimit(dlg, 1016, 60);
-    SetDlgItemText(dlg, 1006, isNew ? "" : cs->Id);
-    SetDlgItemText(dlg, 1007, cs->Name);
-    SetDlgItemText(dlg, 1010, FormatC("%d", cs->EPSG));
-    SetDlgItemText(dlg, 1016, cs->NationalId);
+    ShowIdentity(dlg, cs->Id, cs->Name, cs->EPSG, cs->NationalId);
     ShowTrimmed(dlg, 1012, FormatC("%.9lf", cs->RefLongitude * geodesy::kRadToDeg));
     ShowTrimmed(dlg, 1013, FormatC("%.9lf", cs->RefLatitude * geodesy::kRadToDeg));
     ShowTrimmed(dlg, 1017, FormatC("%f", (cs->Scale - 1.0) * 1000000.0));
@@ -170,11 +164,7 @@ void InitDatumEdit(HDLG dlg, const ZEL_DATUM *d) {
                    {1027, "Ellipicity (1/f)"},
                    {kIdOk, "Save"},
                    {kIdCancel, "Cancel"}});
-    SetEditLimit(dlg, 1006, 20);
-    SetEditLimit(dlg, 1007, 60);
-    SetDlgItemText(dlg, 1006, isNew ? "" : d->Id);
-    SetDlgItemText(dlg, 1007, d->Name);
-    SetDlgItemText(dlg, 1010, FormatC("%d", d->EPSG));
+    ShowIdentity(dlg, d->Id, d->Name, d->EPSG, nullptr);
     ShowDatumAxes(dlg, *d);
     EnableDlgItem(dlg, 1006, isNew);
     if (isNew) {

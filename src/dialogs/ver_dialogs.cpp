@@ -56,13 +56,7 @@ void InitCoSysVerEdit(HDLG dlg, CoSysVerEdit &st) {
                    {kIdOk, "Save"},
                    {kIdCancel, "Cancel"},
                    {kIdHelp, "Help"}});
-    SetEditLimit(dlg, 1006, 20);
-    SetEditLimit(dlg, 1007, 60);
-    SetEditLimit(dlg, 1016, 60);
-    SetDlgItemText(dlg, 1006, isNew ? "" : v->Id);
-    SetDlgItemText(dlg, 1007, v->Name);
-    SetDlgItemText(dlg, 1010, FormatC("%d", v->EPSG));
-    SetDlgItemText(dlg, 1016, v->NationalId);
+    ShowIdentity(dlg, v->Id, v->Name, v->EPSG, v->NationalId);
     FillKeys(dlg, 1029, "VerDatum", v->VerDatum);
     SetDlgItemText(dlg, 1096, VerDatumName(v->VerDatum));
     ComboResetContent(dlg, 1118);
@@ -179,11 +173,7 @@ intptr_t VerDatumEditProc(HDLG dlg, const DlgMsg &m) {
         const bool isNew = IsNewId(d->Id);
         SetDlgTitle(dlg, sZelPoGetText(d->Standard ? "Predefined datum" : "User-defined datum"));
         SetTexts(dlg, {{1018, "ID"}, {1019, "Name"}, {1032, "EPSG"}, {kIdOk, "Save"}, {kIdCancel, "Cancel"}});
-        SetEditLimit(dlg, 1006, 20);
-        SetEditLimit(dlg, 1007, 60);
-        SetDlgItemText(dlg, 1006, isNew ? "" : d->Id);
-        SetDlgItemText(dlg, 1007, d->Name);
-        SetDlgItemText(dlg, 1010, FormatC("%d", d->EPSG));
+        ShowIdentity(dlg, d->Id, d->Name, d->EPSG, nullptr);
         EnableDlgItem(dlg, 1006, isNew);
         if (isNew) {
             EnableDlgItem(dlg, kIdOk, false);

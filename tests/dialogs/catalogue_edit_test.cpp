@@ -21,29 +21,21 @@ using VerPtr = std::unique_ptr<ZEL_COSYS_VER, Closer<ZEL_COSYS_VER, CoSysVerClos
 using GeoidePtr = std::unique_ptr<ZEL_GEOIDE, Closer<ZEL_GEOIDE, CoSysGeoideClose>>;
 using RefSysPtr = std::unique_ptr<ZEL_REFSYS, Closer<ZEL_REFSYS, CoSysRefSysClose>>;
 
-CoSysPtr ReadCoSys(const char *id) {
-    CoSysPtr cs(CoSysCreate());
-    vCoSysSetID(cs.get(), id);
-    if (!CoSysRead(cs.get())) cs.reset();
-    return cs;
+// A record read through the catalogue API by its Id, or null.
+template <typename Ptr, typename T = typename Ptr::element_type>
+Ptr ReadEntry(T *(*create)(), void (*setId)(T *, const char *), int (*read)(T *), const char *id) {
+    Ptr p(create());
+    setId(p.get(), id);
+    if (!read(p.get())) p.reset();
+    return p;
 }
-VerPtr ReadVer(const char *id) {
-    VerPtr v(CoSysVerCreate());
-    vCoSysVerSetID(v.get(), id);
-    if (!CoSysVerRead(v.get())) v.reset();
-    return v;
-}
+CoSysPtr ReadCoSys(const char *id) { return ReadEntry<CoSysPtr>(CoSysCreate, vCoSysSetID, CoSysRead, id); }
+VerPtr ReadVer(const char *id) { return ReadEntry<VerPtr>(CoSysVerCreate, vCoSysVerSetID, CoSysVerRead, id); }
 GeoidePtr ReadGeoide(const char *id) {
-    GeoidePtr g(CoSysGeoideCreate());
-    vCoSysGeoideSetID(g.get(), id);
-    if (!CoSysGeoideRead(g.get())) g.reset();
-    return g;
+    return ReadEntry<GeoidePtr>(CoSysGeoideCreate, vCoSysGeoideSetID, CoSysGeoideRead, id);
 }
 RefSysPtr ReadRefSys(const char *id) {
-    RefSysPtr r(CoSysRefSysCreate());
-    vCoSysRefSysSetID(r.get(), id);
-    if (!CoSysRefSysRead(r.get())) r.reset();
-    return r;
+    return ReadEntry<RefSysPtr>(CoSysRefSysCreate, vCoSysRefSysSetID, CoSysRefSysRead, id);
 }
 
 // A new system copied from a delivered one, as the systems list makes it.
