@@ -31,7 +31,7 @@ template <typename Fn> void ForEachKey(IniFile *ini, const char *section, Fn &&f
 // not be the typed ID, and a quote is stored as '\'' where the ID is named
 // in other entries, which would then name another entry.
 bool LegalId(const std::string &id) {
-    if (id.empty() || id == kNewId || id[0] == ';' || id[0] == '#' || id.front() == ' ' || id.back() == ' ')
+    if (id.empty() || id == kNewEntryId || id[0] == ';' || id[0] == '#' || id.front() == ' ' || id.back() == ' ')
         return false;
     for (unsigned char c : id)
         if (c < ' ' || c == 0x7F || std::strchr("=[]\"", c)) return false;
@@ -39,8 +39,6 @@ bool LegalId(const std::string &id) {
 }
 
 } // namespace
-
-bool IsNewId(const char *id) { return id && std::strcmp(id, kNewId) == 0; }
 
 void SetTexts(HDLG dlg, std::initializer_list<std::pair<int, const char *>> texts) {
     for (auto &[id, text] : texts) SetDlgItemText(dlg, id, sZelPoGetText(text));
@@ -51,33 +49,17 @@ void ShowTrimmed(HDLG dlg, int control, std::string text) {
     SetDlgItemText(dlg, control, text);
 }
 
-double FieldDouble(HDLG dlg, int control) {
-    char text[20];
-    GetDlgItemText(dlg, control, text, sizeof text);
-    if (char *comma = std::strchr(text, ',')) *comma = '.';
-    const char *p = text;
-    while (*p == ' ' || *p == '-' || *p == '.') ++p;
-    if (*p < '0' || *p > '9') return 0.0;
-    return IniParseDouble(text);
-}
-
 int FieldInt(HDLG dlg, int control) { return IniParseInt(GetDlgItemText(dlg, control).c_str()); }
 
 void ShowIdentity(HDLG dlg, const char *id, const char *name, int epsg, const char *national) {
     SetEditLimit(dlg, 1006, 20);
     SetEditLimit(dlg, 1007, 60);
-    SetDlgItemText(dlg, 1006, IsNewId(id) ? "" : id);
+    SetDlgItemText(dlg, 1006, IsNewEntry(id) ? "" : id);
     SetDlgItemText(dlg, 1007, name);
     SetDlgItemText(dlg, 1010, FormatC("%d", epsg));
     if (!national) return;
     SetEditLimit(dlg, 1016, 60);
     SetDlgItemText(dlg, 1016, national);
-}
-
-bool HasNonBlank(const std::string &text) { return text.find_first_not_of(' ') != std::string::npos; }
-
-void ApplySaveRule(HDLG dlg, int idControl) {
-    EnableDlgItem(dlg, kIdOk, HasNonBlank(GetDlgItemText(dlg, idControl)));
 }
 
 void FillKeys(HDLG dlg, int control, const char *section, const char *selected) {
@@ -98,7 +80,7 @@ bool AcceptNewId(HDLG dlg, int control, const char *section, char (&id)[21]) {
     }
     if (!refusal) return true;
     ReportError(sZelPoGetText(refusal));
-    CopyField(id, kNewId);
+    CopyField(id, kNewEntryId);
     return false;
 }
 

@@ -10,24 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/framework.h"
 #include "kv9cosys.h"
 #include "platform/window.h"
 
 struct IniFile;
-
-// The marker of an entry being created.
-inline constexpr char kNewId[] = "__NEW";
-
-bool IsNewId(const char *id);
 
 // Sets the dialog's control texts through the translator.
 void SetTexts(HDLG dlg, std::initializer_list<std::pair<int, const char *>> texts);
 // Shows a number formatted by the caller (FormatC with the field's printf
 // format), trailing zeros trimmed.
 void ShowTrimmed(HDLG dlg, int control, std::string text);
-// A number field as the user typed it: at most 19 characters, the first ','
-// read as '.'; a text without a number reads as 0.
-double FieldDouble(HDLG dlg, int control);
 // A signed integer field; a text without a number reads as 0.
 int FieldInt(HDLG dlg, int control);
 // At most size-1 characters of the control's text into a record field.
@@ -38,10 +31,6 @@ template <size_t N> void FieldText(HDLG dlg, int control, char (&field)[N]) {
 // entry, at most 20 characters), 1007 name (60), 1010 EPSG ("%d") and, when
 // national is given, 1016 national code (60).
 void ShowIdentity(HDLG dlg, const char *id, const char *name, int epsg, const char *national);
-// True when the text holds a character other than a blank.
-bool HasNonBlank(const std::string &text);
-// Save follows the ID field: enabled while it holds a non-blank character.
-void ApplySaveRule(HDLG dlg, int idControl);
 
 // Fills a combo box with every key of a section of the catalogue file in use
 // and selects the one equal to selected (none when there is none).

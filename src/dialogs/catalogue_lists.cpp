@@ -65,7 +65,7 @@ template <typename D, typename Reader> void StartNew(D *d, const char *templateI
     std::memset(d, 0, sizeof *d);
     if (templateId && *templateId && !ReadForEdit(d, templateId, read)) std::memset(d, 0, sizeof *d);
     d->Standard = 0;
-    CopyField(d->Id, kNewId);
+    CopyField(d->Id, kNewEntryId);
 }
 
 } // namespace
@@ -99,7 +99,7 @@ ZEL_COSYS *NewCoSysRecord(const char *templateId) {
     ZEL_COSYS *cs = templateId && *templateId ? LoadCoSys(templateId) : nullptr;
     if (!cs) cs = CoSysCreate();
     if (!cs) return nullptr;
-    CopyField(cs->Id, kNewId);
+    CopyField(cs->Id, kNewEntryId);
     cs->Standard = 0;
     cs->SheetSystem[0] = 0;
     return cs;
@@ -109,7 +109,7 @@ ZEL_COSYS_VER *NewCoSysVerRecord(const char *templateId) {
     ZEL_COSYS_VER *v = templateId && *templateId ? LoadCoSysVer(templateId) : nullptr;
     if (!v) v = CoSysVerCreate();
     if (!v) return nullptr;
-    CopyField(v->Id, kNewId);
+    CopyField(v->Id, kNewEntryId);
     v->Standard = 0;
     return v;
 }
@@ -117,14 +117,14 @@ ZEL_COSYS_VER *NewCoSysVerRecord(const char *templateId) {
 ZEL_GEOIDE *NewGeoideRecord(const char *templateId) {
     ZEL_GEOIDE *g = templateId && *templateId ? LoadGeoide(templateId) : nullptr;
     if (!g) g = CoSysGeoideCreate();
-    if (g) CopyField(g->Id, kNewId);
+    if (g) CopyField(g->Id, kNewEntryId);
     return g;
 }
 
 ZEL_REFSYS *NewRefSysRecord(const char *templateId) {
     ZEL_REFSYS *r = templateId && *templateId ? LoadRefSys(templateId) : nullptr;
     if (!r) r = CoSysRefSysCreate();
-    if (r) CopyField(r->Id, kNewId);
+    if (r) CopyField(r->Id, kNewEntryId);
     return r;
 }
 

@@ -63,7 +63,7 @@ void TakeDatum(HDLG dlg, ZEL_COSYS *cs) {
 }
 
 void InitCoSysEdit(HDLG dlg, ZEL_COSYS *cs) {
-    const bool isNew = IsNewId(cs->Id);
+    const bool isNew = IsNewEntry(cs->Id);
     SetDlgTitle(dlg, sZelPoGetText(cs->Standard ? "Predefined horizontal system" : "User-defined horizontal system"));
     SetTexts(dlg, {{1018, "ID"},
                    {1019, "Name"},
@@ -104,23 +104,23 @@ void InitCoSysEdit(HDLG dlg, ZEL_COSYS *cs) {
 
 // The fields in the order of the edit's table; false when the dialog stays.
 bool SaveCoSys(HDLG dlg, ZEL_COSYS *cs) {
-    const bool isNew = IsNewId(cs->Id);
+    const bool isNew = IsNewEntry(cs->Id);
     if (isNew && !AcceptNewId(dlg, 1006, "CoordSystem", cs->Id)) return false;
     FieldText(dlg, 1007, cs->Name);
     cs->EPSG = FieldInt(dlg, 1010);
     FieldText(dlg, 1016, cs->NationalId);
-    cs->RefLongitude = FieldDouble(dlg, 1012) * geodesy::kDegToRad;
-    cs->RefLatitude = FieldDouble(dlg, 1013) * geodesy::kDegToRad;
-    cs->Scale = FieldDouble(dlg, 1017) / 1000000.0 + 1.0;
-    cs->ShiftE = FieldDouble(dlg, 1014);
-    cs->ShiftN = FieldDouble(dlg, 1015);
+    cs->RefLongitude = dDlgGetDouble(dlg, 1012) * geodesy::kDegToRad;
+    cs->RefLatitude = dDlgGetDouble(dlg, 1013) * geodesy::kDegToRad;
+    cs->Scale = dDlgGetDouble(dlg, 1017) / 1000000.0 + 1.0;
+    cs->ShiftE = dDlgGetDouble(dlg, 1014);
+    cs->ShiftN = dDlgGetDouble(dlg, 1015);
     FieldText(dlg, 1029, cs->Datum.Id);
     const int projection = ComboGetCurSel(dlg, 1011);
     CopyField(cs->Projection.Id,
               projection < 0 ? "" : FormatC("%d", static_cast<int>(ComboGetItemData(dlg, 1011, projection))).c_str());
     FieldText(dlg, 1025, cs->UserCoordSystem);
     if (WriteCatalogueEntry([cs](IniFile *ini) { return WriteCoordSystem(cs, ini); })) return true;
-    if (isNew) CopyField(cs->Id, kNewId); // the next Save checks the ID again
+    if (isNew) CopyField(cs->Id, kNewEntryId); // the next Save checks the ID again
     return false;
 }
 
@@ -134,7 +134,7 @@ intptr_t CoSysEditProc(HDLG dlg, const DlgMsg &m) {
         break;
     case kWmCommand:
         if (m.control == 1006 && m.code == kEnChange) {
-            ApplySaveRule(dlg, 1006);
+            EnableSaveForId(dlg, 1006, kIdOk);
         } else if (m.control == 1029 && (m.code == kCbnSelChange || m.code == kCbnKillFocus ||
                                          m.code == kCbnEditChange || m.code == kCbnCloseUp)) {
             TakeDatum(dlg, st->cs);
@@ -155,7 +155,7 @@ intptr_t CoSysEditProc(HDLG dlg, const DlgMsg &m) {
 // ---- datum edit -------------------------------------------------------------
 
 void InitDatumEdit(HDLG dlg, const ZEL_DATUM *d) {
-    const bool isNew = IsNewId(d->Id);
+    const bool isNew = IsNewEntry(d->Id);
     SetDlgTitle(dlg, sZelPoGetText(d->Standard ? "Predefined datum" : "User-defined datum"));
     SetTexts(dlg, {{1018, "ID"},
                    {1019, "Name"},
@@ -182,14 +182,14 @@ struct DatumEdit {
 
 bool SaveDatum(HDLG dlg, const DatumEdit &st) {
     ZEL_DATUM *d = st.d;
-    if (IsNewId(d->Id) && !AcceptNewId(dlg, 1006, "Datum", d->Id)) return false;
+    if (IsNewEntry(d->Id) && !AcceptNewId(dlg, 1006, "Datum", d->Id)) return false;
     d->EPSG = FieldInt(dlg, 1010);
     FieldText(dlg, 1007, d->Name);
-    d->AMajor = FieldDouble(dlg, 1008);
-    d->ACompr = FieldDouble(dlg, 1009);
+    d->AMajor = dDlgGetDouble(dlg, 1008);
+    d->ACompr = dDlgGetDouble(dlg, 1009);
     if (!st.writes || d->Standard) return true;
     if (WriteCatalogueEntry([d](IniFile *ini) { return WriteDatum(d, ini); })) return true;
-    if (IsNewId(st.original.Id)) CopyField(d->Id, kNewId);
+    if (IsNewEntry(st.original.Id)) CopyField(d->Id, kNewEntryId);
     return false;
 }
 
@@ -203,7 +203,7 @@ intptr_t DatumEditProc(HDLG dlg, const DlgMsg &m) {
         break;
     case kWmCommand:
         if (m.control == 1006 && m.code == kEnChange) {
-            ApplySaveRule(dlg, 1006);
+            EnableSaveForId(dlg, 1006, kIdOk);
         } else if (m.control == kIdOk && m.code == kBnClicked) {
             if (SaveDatum(dlg, *st)) EndDialog(dlg, 1);
         } else if (m.control == kIdCancel && m.code == kBnClicked) {

@@ -21,7 +21,7 @@ void TakeRefSysModel(HDLG dlg, ZEL_REFSYS *r) {
 }
 
 void InitRefSysEdit(HDLG dlg, ZEL_REFSYS *r) {
-    const bool isNew = IsNewId(r->Id);
+    const bool isNew = IsNewEntry(r->Id);
     SetDlgTitle(dlg, sZelPoGetText("Reference System"));
     SetTexts(dlg, {{1018, "ID"},
                    {1098, "Datum"},
@@ -43,13 +43,13 @@ void InitRefSysEdit(HDLG dlg, ZEL_REFSYS *r) {
 }
 
 bool SaveRefSys(HDLG dlg, ZEL_REFSYS *r) {
-    const bool isNew = IsNewId(r->Id);
+    const bool isNew = IsNewEntry(r->Id);
     if (isNew && !AcceptNewId(dlg, 1006, "Referansesystem", r->Id)) return false;
     FieldText(dlg, 1029, r->Datum.Id);
     FieldText(dlg, 1030, r->VerDatum.Id);
     FieldText(dlg, 1101, r->Geoidemodel.Id);
     if (WriteCatalogueEntry([r](IniFile *ini) { return WriteReferansesystem(r, ini); })) return true;
-    if (isNew) CopyField(r->Id, kNewId); // the next Save checks the ID again
+    if (isNew) CopyField(r->Id, kNewEntryId); // the next Save checks the ID again
     return false;
 }
 
@@ -64,15 +64,15 @@ intptr_t RefSysEditProc(HDLG dlg, const DlgMsg &m) {
     if (m.kind != kWmCommand || !st) return 0;
     ZEL_REFSYS *r = st->r;
     if (m.control == 1006 && m.code == kEnChange) {
-        ApplySaveRule(dlg, 1006);
+        EnableSaveForId(dlg, 1006, kIdOk);
     } else if (m.control == 1030 && m.code == kCbnSelChange) {
         FieldText(dlg, 1030, r->VerDatum.Id);
         ShowVerDatumName(dlg, r);
-        ApplySaveRule(dlg, 1006);
+        EnableSaveForId(dlg, 1006, kIdOk);
     } else if (m.control == 1101 && m.code == kCbnSelChange) {
         FieldText(dlg, 1101, r->Geoidemodel.Id);
         TakeRefSysModel(dlg, r);
-        ApplySaveRule(dlg, 1006);
+        EnableSaveForId(dlg, 1006, kIdOk);
     } else if (m.control == kIdOk) {
         if (SaveRefSys(dlg, r)) EndDialog(dlg, 1);
     } else if (m.control == kIdCancel) {

@@ -30,7 +30,7 @@ struct CoSysVerEdit {
 // Save while the ID holds a non-blank character; the model list only for
 // the method "Geoide Model".
 void ApplyVerRule(HDLG dlg, const CoSysVerEdit &st) {
-    if (!st.locked) ApplySaveRule(dlg, 1006);
+    if (!st.locked) EnableSaveForId(dlg, 1006, kIdOk);
     if (!st.locked && !st.methodFixed)
         EnableDlgItem(dlg, 1101, ComboGetCurSel(dlg, 1118) == kMethodGeoideModel);
 }
@@ -43,7 +43,7 @@ void TakeModel(HDLG dlg, ZEL_COSYS_VER *v) {
 
 void InitCoSysVerEdit(HDLG dlg, CoSysVerEdit &st) {
     ZEL_COSYS_VER *v = st.v;
-    const bool isNew = IsNewId(v->Id);
+    const bool isNew = IsNewEntry(v->Id);
     SetDlgTitle(dlg, sZelPoGetText(v->Standard ? "Predefined vertical system" : "User-defined vertical system"));
     SetTexts(dlg, {{1018, "ID"},
                    {1019, "Name"},
@@ -78,14 +78,14 @@ void InitCoSysVerEdit(HDLG dlg, CoSysVerEdit &st) {
 }
 
 bool SaveCoSysVer(HDLG dlg, ZEL_COSYS_VER *v) {
-    const bool isNew = IsNewId(v->Id);
+    const bool isNew = IsNewEntry(v->Id);
     if (isNew && !AcceptNewId(dlg, 1006, "CoordSystemVer", v->Id)) return false;
     FieldText(dlg, 1007, v->Name);
     v->EPSG = FieldInt(dlg, 1010);
     FieldText(dlg, 1016, v->NationalId);
     FieldText(dlg, 1029, v->VerDatum);
     if (WriteCatalogueEntry([v](IniFile *ini) { return WriteCoordSystemVer(v, ini); })) return true;
-    if (isNew) CopyField(v->Id, kNewId); // the next Save checks the ID again
+    if (isNew) CopyField(v->Id, kNewEntryId); // the next Save checks the ID again
     return false;
 }
 
@@ -155,12 +155,12 @@ struct VerDatumEdit {
 
 bool SaveVerDatum(HDLG dlg, const VerDatumEdit &st) {
     ZEL_VERDATUM *d = st.d;
-    if (IsNewId(d->Id) && !AcceptNewId(dlg, 1006, "VerDatum", d->Id)) return false;
+    if (IsNewEntry(d->Id) && !AcceptNewId(dlg, 1006, "VerDatum", d->Id)) return false;
     FieldText(dlg, 1007, d->Name);
     d->EPSG = FieldInt(dlg, 1010);
     if (!st.writes || d->Standard) return true;
     if (WriteCatalogueEntry([d](IniFile *ini) { return WriteVerDatum(d, ini); })) return true;
-    if (IsNewId(st.original.Id)) CopyField(d->Id, kNewId);
+    if (IsNewEntry(st.original.Id)) CopyField(d->Id, kNewEntryId);
     return false;
 }
 
@@ -170,7 +170,7 @@ intptr_t VerDatumEditProc(HDLG dlg, const DlgMsg &m) {
         st = static_cast<VerDatumEdit *>(m.param);
         SetDlgData(dlg, st);
         ZEL_VERDATUM *d = st->d;
-        const bool isNew = IsNewId(d->Id);
+        const bool isNew = IsNewEntry(d->Id);
         SetDlgTitle(dlg, sZelPoGetText(d->Standard ? "Predefined datum" : "User-defined datum"));
         SetTexts(dlg, {{1018, "ID"}, {1019, "Name"}, {1032, "EPSG"}, {kIdOk, "Save"}, {kIdCancel, "Cancel"}});
         ShowIdentity(dlg, d->Id, d->Name, d->EPSG, nullptr);
@@ -184,7 +184,7 @@ intptr_t VerDatumEditProc(HDLG dlg, const DlgMsg &m) {
     } else if (m.kind == kWmCommand && st) {
         ZEL_VERDATUM *d = st->d;
         if (m.control == 1006 && m.code == kEnChange) {
-            ApplySaveRule(dlg, 1006);
+            EnableSaveForId(dlg, 1006, kIdOk);
         } else if (m.control == kIdOk) {
             if (SaveVerDatum(dlg, *st)) EndDialog(dlg, 1);
         } else if (m.control == kIdCancel) {
@@ -204,7 +204,7 @@ struct GeoideEdit {
 // Save while the ID holds a non-blank character; the file with its button
 // for every type but 0, the library with its button for type 1 only.
 void ApplyGeoideRule(HDLG dlg) {
-    ApplySaveRule(dlg, 1106);
+    EnableSaveForId(dlg, 1106, kIdOk);
     const int type = ComboGetCurSel(dlg, 1105);
     EnableDlgItem(dlg, 1079, type != 0);
     EnableDlgItem(dlg, 1080, type != 0);
@@ -213,7 +213,7 @@ void ApplyGeoideRule(HDLG dlg) {
 }
 
 void InitGeoideEdit(HDLG dlg, const ZEL_GEOIDE *g) {
-    const bool isNew = IsNewId(g->Id);
+    const bool isNew = IsNewEntry(g->Id);
     SetDlgTitle(dlg, sZelPoGetText("Geoide"));
     SetTexts(dlg, {{1101, "ID"},
                    {1100, "Name"},
@@ -239,9 +239,9 @@ void InitGeoideEdit(HDLG dlg, const ZEL_GEOIDE *g) {
 
 bool SaveGeoide(HDLG dlg, ZEL_GEOIDE *g) {
     ZEL_GEOIDE saved = *g;
-    if (IsNewId(g->Id) && !AcceptNewId(dlg, 1106, "Geoidemodel", saved.Id)) return false;
+    if (IsNewEntry(g->Id) && !AcceptNewId(dlg, 1106, "Geoidemodel", saved.Id)) return false;
     FieldText(dlg, 1104, saved.Name);
-    saved.DefaultGeoideH = FieldDouble(dlg, 1008);
+    saved.DefaultGeoideH = dDlgGetDouble(dlg, 1008);
     saved.GeoideCalcType = ComboGetCurSel(dlg, 1105);
     if (saved.GeoideCalcType == 1)
         FieldText(dlg, 1011, saved.Skt.DllName);
