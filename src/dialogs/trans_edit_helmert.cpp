@@ -1,0 +1,126 @@
+// Helmert (template 111) and affine (template 114) edit dialogs.
+#include <array>
+#include <span>
+
+#include "dialogs/framework.h"
+#include "dialogs/templates.h"
+#include "dialogs/trans_edit_common.h"
+#include "platform/text.h"
+#include "platform/translate.h"
+#include "platform/zel_date.h"
+#include "transform/trans.h"
+
+namespace {
+
+template <typename P> struct ParamField {
+    double P::*value;
+    int control;
+    const char *format;
+};
+
+constexpr std::array<ParamField<HelmertParams>, 4> kHelmertFields{{
+    {&HelmertParams::A0, 1035, "%.4lf"},
+    {&HelmertParams::A1, 1042, "%.13lf"},
+    {&HelmertParams::B0, 1043, "%.4lf"},
+    {&HelmertParams::B1, 1044, "%.13lf"},
+}};
+constexpr std::array<ParamField<AffineParams>, 6> kAffineFields{{
+    {&AffineParams::A0, 1035, "%.4lf"},
+    {&AffineParams::A1, 1042, "%.13lf"},
+    {&AffineParams::A2, 1046, "%.13lf"},
+    {&AffineParams::B0, 1043, "%.4lf"},
+    {&AffineParams::B1, 1044, "%.13lf"},
+    {&AffineParams::B2, 1047, "%.13lf"},
+}};
+
+constexpr int kDate = 1045;
+constexpr int kCopy = 1071;
+
+struct HelmertEdit {
+    TransEdit *e;
+    bool affine;
+};
+
+template <typename P> void ShowParams(HDLG dlg, std::span<const ParamField<P>> fields, const P &p) {
+    for (const auto &f : fields) DlgSetDouble(dlg, f.control, f.format, p.*(f.value));
+}
+template <typename P> P ReadParams(HDLG dlg, std::span<const ParamField<P>> fields) {
+    P p{};
+    for (const auto &f : fields) p.*(f.value) = dDlgGetDouble(dlg, f.control);
+    return p;
+}
+
+void InitHelmert(HDLG dlg, const HelmertEdit &h) {
+    const TransEdit &e = *h.e;
+    SetTransCommonTexts(dlg);
+    SetTransTexts(dlg, {{0, h.affine ? "Affin transformation" : "Helmert transformation"},
+                        {1072, "Parameters"},
+                        {1026, "Date calculated"},
+                        {kCopy, "Copy"}});
+    OpenTransCommon(dlg, e);
+    if (h.affine) {
+        AffineParams p{};
+        if (GetAffineParams(e.t, &p, 0)) ShowParams<AffineParams>(dlg, kAffineFields, p);
+    } else {
+        HelmertParams p{};
+        if (GetHelmertParams(e.t, &p, 0)) ShowParams<HelmertParams>(dlg, kHelmertFields, p);
+    }
+    SetEditLimit(dlg, kDate, sizeof e.t->CalcDate - 1);
+    SetDlgItemText(dlg, kDate, e.t->CalcDate);
+    EnableTransSave(dlg, e.f);
+}
+
+bool SaveHelmert(HDLG dlg, const HelmertEdit &h) {
+    const TransEdit &e = *h.e;
+    TransCommonValues v;
+    if (!CheckTransCommon(dlg, e, &v)) return false;
+    const AffineParams affine = ReadParams<AffineParams>(dlg, kAffineFields);
+    const HelmertParams helmert = ReadParams<HelmertParams>(dlg, kHelmertFields);
+    char date[sizeof e.t->CalcDate];
+    if (!boStrToZelDateStr(GetDlgItemText(dlg, kDate).c_str(), date, sizeof date)) {
+        TransMessage(dlg, "Illegal date format.");
+        return false;
+    }
+    CommitTransCommon(e, v);
+    // The parameters after the systems: they are read in the user's axes of
+    // the systems saved.
+    if (h.affine)
+        SetAffineParams(e.t, &affine, 0);
+    else
+        SetHelmertParams(e.t, &helmert, 0);
+    e.t->Kind = kKindPlane;
+    CopyField(e.t->CalcDate, date);
+    return true;
+}
+
+intptr_t HelmertProc(HDLG dlg, const DlgMsg &m) {
+    auto *h = static_cast<HelmertEdit *>(GetDlgData(dlg));
+    if (m.kind == kWmInitDialog) {
+        h = static_cast<HelmertEdit *>(m.param);
+        SetDlgData(dlg, h);
+        InitHelmert(dlg, *h);
+        return 0;
+    }
+    if (!h || m.kind != kWmCommand) return 0;
+    if (IsTransFieldChange(m, h->e->f)) {
+        EnableTransSave(dlg, h->e->f);
+    } else if (m.code == kBnClicked) {
+        switch (m.control) {
+        case kIdOk:
+            if (SaveHelmert(dlg, *h)) EndDialog(dlg, 1);
+            break;
+        case kIdCancel: EndDialog(dlg, 0); break;
+        case kIdHelp: DlgHelp(h->affine ? "IDD_TRANS_AFFIN_EDIT" : "IDD_TRANS_HELMERT_EDIT"); break;
+        case kCopy: CopyTransDocumentation(h->e->t); break;
+        default: break;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+intptr_t RunHelmertEdit(HDLG owner, TransEdit &e, bool affine) {
+    HelmertEdit h{&e, affine};
+    return DialogBoxParam(owner, affine ? 114 : 111, HelmertProc, &h);
+}
