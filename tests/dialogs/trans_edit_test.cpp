@@ -385,4 +385,184 @@ TEST_F(PlaneEdit, TypesWithoutDialogOpenNothing) {
     EXPECT_EQ(RunTransEditDlg(nullptr, nullptr, false), 0);
 }
 
+using SevenEdit = TransEditStory;
+
+TEST_F(SevenEdit, ExistingEntryShowsItsParametersOnTheGridAndSavesItUnchanged) {
+    TransPtr t = Read("EUR32-NTM10 Oslo");
+    ASSERT_TRUE(t);
+    DialogStory story;
+    story.ExpectTitle("7-parameter transformation")
+        .Inspect([](const DlgView &v) {
+            EXPECT_EQ(v.Template(), 0);
+            EXPECT_EQ(v.Text(300), "EUR32-NTM10 Oslo");
+            EXPECT_TRUE(v.Style(300) & KV9_STYLE_READ_ONLY);
+            EXPECT_EQ(v.Text(301), kEur32);
+            EXPECT_EQ(v.Text(302), "NTM10: EUREF89 NTM zone 10");
+            EXPECT_TRUE(v.Checked(304));
+            EXPECT_TRUE(v.Checked(320));
+            // North first in both systems: T1 shows the northing shift.
+            EXPECT_EQ(v.Text(305), "-5427969.222");
+            EXPECT_EQ(v.Text(306), "-511412.523");
+            EXPECT_EQ(v.Text(307), "0");
+            EXPECT_EQ(v.Text(310), "-0.022658733813");
+            EXPECT_EQ(v.Text(311), "1.0002869001727");
+            for (auto [id, text] : {std::pair{200, "ID"}, {201, "From coordinate system"}, {203, "Description"},
+                                    {304, "Reversible"}, {320, "Use as default transformation"},
+                                    {401, "Parameters"}, {204, "T1"}, {210, "D"}, {400, "Copy"}, {1, "Save"},
+                                    {2, "Cancel"}, {9, "Help"}})
+                EXPECT_EQ(v.Text(id), text) << id;
+            // The grid: column 15, row 13, 17 columns wide.
+            int rect[4];
+            Kv9DlgControlRect(v.handle(), 305, rect);
+            EXPECT_EQ(rect[0], 3 + 5 * 15);
+            EXPECT_EQ(rect[1], 3 + 7 * 13);
+            EXPECT_EQ(rect[2], 2 + 5 * 32);
+            Kv9DlgControlRect(v.handle(), 9, rect);
+            EXPECT_EQ(rect[0], 3 + 5 * 32);
+            EXPECT_EQ(rect[1], 3 + 7 * 30);
+        })
+        .Click(400)
+        .Click(1)
+        .ExpectEnd(1);
+    EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), false), 1);
+    EXPECT_TRUE(story.Done());
+    ASSERT_EQ(story.clipboard.size(), 1u);
+    EXPECT_NE(story.clipboard[0].find("1.0002869001"), std::string::npos) << story.clipboard[0];
+    ASSERT_TRUE(boTransSave(t.get()));
+    char sysValue[4096];
+    ASSERT_TRUE(IniGet((sys_ + "/trans.ini").c_str(), "Transformation", "EUR32-NTM10 Oslo", "", sysValue, sizeof sysValue));
+    EXPECT_EQ(DataEntry("EUR32-NTM10 Oslo"), sysValue);
+}
+
+// Save is always enabled here, so the ID and the systems are told at Save.
+TEST_F(SevenEdit, NewEntryIsCheckedAtSave) {
+    TransPtr t = NewPlane(7);
+    DialogStory story;
+    story.Expect(0)
+        .ExpectEnabled(1, true)
+        .Click(1)
+        .Answer("ID is illegal.")
+        .Type(300, "seven")
+        .Select(301, kNgo1)
+        .Click(1)
+        .Answer("You must select to/from coordinate system")
+        .Select(302, kEur32)
+        .Type(305, "10")
+        .Type(308, "0,0001")
+        .Type(311, "1.000001")
+        .Click(1)
+        .ExpectEnd(1);
+    EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), false), 1);
+    EXPECT_TRUE(story.Done());
+    ASSERT_EQ(story.messages.size(), 2u);
+    EXPECT_EQ(story.messages[1].buttons, KV9_BUTTONS_OK);
+    ASSERT_TRUE(boTransSave(t.get()));
+    TransPtr saved = Read("seven");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(TransType(saved.get()), 7);
+    SevenParams p{};
+    ASSERT_TRUE(GetSevenParams(saved.get(), &p, 0));
+    EXPECT_DOUBLE_EQ(p.T1, 10);
+    EXPECT_DOUBLE_EQ(p.R1, 0.0001);
+    EXPECT_DOUBLE_EQ(p.D, 1.000001);
+    EXPECT_EQ(UxGetReversible(saved->Plane), 0);
+}
+
+using RecursiveEdit = TransEditStory;
+
+// Values typed on one page survive switching to the others and back, and
+// all twenty are saved.
+TEST_F(RecursiveEdit, TypedValuesSurvivePageSwitches) {
+    TransPtr t = NewPlane(1);
+    DialogStory story;
+    story.Expect(115)
+        .Inspect([](const DlgView &v) {
+            EXPECT_EQ(v.Title(), "Recursive transformation");
+            EXPECT_EQ(v.Items(1045), (std::vector<std::string>{"Parameters P and S", "Parameters A0 - A7",
+                                                              "Parameters B0 - B7"}));
+            ASSERT_EQ(v.Pages(), 1);
+            EXPECT_EQ(v.Page(0).Template(), 106);
+            EXPECT_EQ(v.Page(0).Text(1071), "Copy");
+            EXPECT_EQ(v.Page(0).Text(1200), "PX:");
+            EXPECT_EQ(v.Page(0).Text(1046), "0");
+        })
+        .Type(1006, "rec")
+        .Select(1036, kNgo1)
+        .Select(1037, kEur32)
+        .InPage(0)
+        .Type(1046, "1.5")  // PX
+        .Type(1048, "2,25") // SY
+        .InDialog()
+        .SelectIndex(1045, 1)
+        .Inspect([](const DlgView &v) {
+            ASSERT_EQ(v.Pages(), 1);
+            EXPECT_EQ(v.Page(0).Template(), 116);
+        })
+        .InPage(0)
+        .Type(1035, "3")    // A0
+        .Type(1049, "-4.125") // A7
+        .InDialog()
+        .SelectIndex(1045, 2)
+        .InPage(0)
+        .Type(1043, "5") // B0
+        .Type(1054, "6") // B7
+        .InDialog()
+        .SelectIndex(1045, 0)
+        .InPage(0)
+        .ExpectText(1046, "1.5")
+        .ExpectText(1048, "2.25")
+        .ExpectText(1047, "0")
+        .InDialog()
+        .SelectIndex(1045, 1)
+        .InPage(0)
+        .ExpectText(1035, "3")
+        .ExpectText(1049, "-4.125")
+        .InDialog()
+        .Click(1)
+        .ExpectEnd(1);
+    EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), false), 1);
+    EXPECT_TRUE(story.Done());
+    RecursiveParams p{};
+    ASSERT_TRUE(GetRecursiveParams(t.get(), &p, 0));
+    EXPECT_EQ(p.PX, 1.5);
+    EXPECT_EQ(p.SY, 2.25);
+    EXPECT_EQ(p.SX, 0);
+    EXPECT_EQ(p.A[0], 3);
+    EXPECT_EQ(p.A[7], -4.125);
+    EXPECT_EQ(p.B[0], 5);
+    EXPECT_EQ(p.B[7], 6);
+    ASSERT_TRUE(boTransSave(t.get()));
+    EXPECT_EQ(TransType(Read("rec").get()), 1);
+}
+
+// A Save that stops keeps the page and what was typed on it; Cancel leaves
+// the record as it was.
+TEST_F(RecursiveEdit, StoppedSaveKeepsThePageAndCancelKeepsTheRecord) {
+    TransPtr t = NewPlane(1);
+    DialogStory story;
+    story.Expect(115)
+        .Type(1006, "NGO3-EUR32 OSLO")
+        .Select(1036, kNgo1)
+        .Select(1037, kEur32)
+        .SelectIndex(1045, 2)
+        .InPage(0)
+        .Type(1051, "9")
+        .InDialog()
+        .Click(1)
+        .Answer("ID already exists")
+        .Inspect([](const DlgView &v) {
+            ASSERT_EQ(v.Pages(), 1);
+            EXPECT_EQ(v.Page(0).Template(), 117);
+            EXPECT_EQ(v.Page(0).Text(1051), "9");
+        })
+        .Click(2)
+        .ExpectEnd(0);
+    EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), false), 0);
+    EXPECT_TRUE(story.Done());
+    RecursiveParams p{};
+    ASSERT_TRUE(GetRecursiveParams(t.get(), &p, 0));
+    EXPECT_EQ(p.B[4], 0);
+    EXPECT_STREQ(t->Id, "__NEW");
+}
+
 } // namespace

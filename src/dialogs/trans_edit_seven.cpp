@@ -1,0 +1,101 @@
+// The 7-parameter transformation edit dialog, built in code on the
+// builder's grid.
+#include <array>
+
+#include "dialogs/framework.h"
+#include "dialogs/trans_edit_common.h"
+#include "platform/coded_dialog.h"
+#include "platform/translate.h"
+#include "transform/trans.h"
+
+namespace {
+
+constexpr TransFields kSevenFields{300, 301, 302, 303, 304, 320};
+constexpr int kCopy = 400;
+constexpr unsigned kTab = KV9_STYLE_TAB_STOP;
+
+struct SevenField {
+    double SevenParams::*value;
+    int label, edit, row;
+    const char *text, *format;
+};
+constexpr std::array<SevenField, 7> kParams{{
+    {&SevenParams::T1, 204, 305, 13, "T1", "%.4lf"},
+    {&SevenParams::T2, 205, 306, 15, "T2", "%.4lf"},
+    {&SevenParams::T3, 206, 307, 17, "T3", "%.4lf"},
+    {&SevenParams::R1, 207, 308, 20, "R1", "%.13lf"},
+    {&SevenParams::R2, 208, 309, 22, "R2", "%.13lf"},
+    {&SevenParams::R3, 209, 310, 24, "R3", "%.13lf"},
+    {&SevenParams::D, 210, 311, 27, "D", "%.13lf"},
+}};
+
+void BuildSeven(HDLG dlg) {
+    SetDlgTitle(dlg, Tr("7-parameter transformation"));
+    const TransFields &f = kSevenFields;
+    vCodedDlgStatic(dlg, 200, Tr("ID"), 0, 0, 14);
+    vCodedDlgEdit(dlg, f.id, 14, 0, 25, kTab);
+    vCodedDlgStatic(dlg, 201, Tr("From coordinate system"), 0, 2, 14);
+    vCodedDlgCombo(dlg, f.from, 14, 2, 30, 10, kTab);
+    vCodedDlgStatic(dlg, 202, Tr("To coordinate system"), 0, 4, 14);
+    vCodedDlgCombo(dlg, f.to, 14, 4, 30, 10, kTab);
+    vCodedDlgStatic(dlg, 203, Tr("Description"), 0, 6, 14);
+    vCodedDlgEdit(dlg, f.description, 14, 6, 17, kTab);
+    vCodedDlgCheckBox(dlg, f.reversible, Tr("Reversible"), 14, 8, 20, kTab);
+    vCodedDlgCheckBox(dlg, f.deflt, Tr("Use as default transformation"), 14, 10, 20, kTab);
+    vCodedDlgGroupBox(dlg, 401, Tr("Parameters"), 0, 12, 44, 18);
+    for (const SevenField &p : kParams) {
+        vCodedDlgStatic(dlg, p.label, Tr(p.text), 1, p.row, 0);
+        vCodedDlgEdit(dlg, p.edit, 15, p.row, 17, kTab);
+    }
+    vCodedDlgButton(dlg, kCopy, Tr("Copy"), 33, 27, 10, kTab);
+    vCodedDlgButton(dlg, kIdOk, Tr("Save"), 8, 30, 12, kTab | kCodedDefaultButton);
+    vCodedDlgButton(dlg, kIdCancel, Tr("Cancel"), 20, 30, 12, kTab);
+    vCodedDlgButton(dlg, kIdHelp, Tr("Help"), 32, 30, 12, kTab);
+}
+
+void InitSeven(HDLG dlg, const TransEdit &e) {
+    BuildSeven(dlg);
+    OpenTransCommon(dlg, e);
+    SevenParams p{};
+    if (GetSevenParams(e.t, &p, 0))
+        for (const SevenField &f : kParams) DlgSetDouble(dlg, f.edit, f.format, p.*(f.value));
+}
+
+bool SaveSeven(HDLG dlg, const TransEdit &e) {
+    TransCommonValues v;
+    if (!CheckTransCommon(dlg, e, &v)) return false;
+    SevenParams p{};
+    for (const SevenField &f : kParams) p.*(f.value) = dDlgGetDouble(dlg, f.edit);
+    CommitTransCommon(e, v);
+    SetSevenParams(e.t, &p, 0);
+    e.t->Kind = kKindPlane;
+    return true;
+}
+
+intptr_t SevenProc(HDLG dlg, const DlgMsg &m) {
+    auto *e = static_cast<TransEdit *>(GetDlgData(dlg));
+    if (m.kind == kWmInitDialog) {
+        e = static_cast<TransEdit *>(m.param);
+        SetDlgData(dlg, e);
+        InitSeven(dlg, *e);
+        return 0;
+    }
+    if (!e || m.kind != kWmCommand || m.code != kBnClicked) return 0;
+    switch (m.control) {
+    case kIdOk:
+        if (SaveSeven(dlg, *e)) EndDialog(dlg, 1);
+        break;
+    case kIdCancel: EndDialog(dlg, 0); break;
+    case kIdHelp: DlgHelp("IDD_TRANS_7PARAMETER_EDIT"); break;
+    case kCopy: CopyTransDocumentation(e->t); break;
+    default: break;
+    }
+    return 0;
+}
+
+} // namespace
+
+intptr_t RunSevenEdit(HDLG owner, TransEdit &e) {
+    e.f = kSevenFields;
+    return iCodedDlgRun(owner, SevenProc, &e);
+}
