@@ -30,6 +30,8 @@ protected:
             WriteFile(sys_ + "/" + name, ReadFile(DeliveredSysFolder() + "/" + name));
             sysText_ += ReadFile(sys_ + "/" + name);
         }
+        for (const char *name : {"ngo3_eur32_oslo.tf", "ngo3_eur32_oslo.tfi"})
+            WriteFile(sys_ + "/" + name, ReadFile(DeliveredSysFolder() + "/" + name));
         CoSysSetPaths(sys_.c_str(), data_.c_str());
         vTransSetPaths(sys_.c_str(), data_.c_str());
         IniDropCache();
