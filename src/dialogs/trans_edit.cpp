@@ -196,3 +196,15 @@ void SetTransCommonTexts(HDLG dlg) {
                         {kIdHelp, "Help"}});
     EnableDlgItem(dlg, 1088, true);
 }
+
+bool TransEditButton(HDLG dlg, const DlgMsg &m, const char *helpTopic, const std::function<bool()> &save) {
+    if (m.kind != kWmCommand || m.code != kBnClicked) return false;
+    switch (m.control) {
+    case kIdOk:
+        if (save()) EndDialog(dlg, 1);
+        return true;
+    case kIdCancel: EndDialog(dlg, 0); return true;
+    case kIdHelp: DlgHelp(helpTopic); return true;
+    default: return false;
+    }
+}

@@ -70,6 +70,16 @@ bool CheckTransCommon(HDLG dlg, const TransEdit &e, TransCommonValues *v,
 // reversible flag (when takeReversible), DefaultAtEdit and Default.
 void CommitTransCommon(const TransEdit &e, const TransCommonValues &v, bool takeReversible = true);
 
+// The state an edit dialog keeps as its window data: the init message's
+// parameter.
+template <typename T> T *TransEditData(HDLG dlg, const DlgMsg &m) {
+    if (m.kind == kWmInitDialog) SetDlgData(dlg, m.param);
+    return static_cast<T *>(GetDlgData(dlg));
+}
+// The buttons of every edit dialog: Save ends with 1 when save succeeds,
+// Cancel ends with 0, Help opens the topic. False for any other message.
+bool TransEditButton(HDLG dlg, const DlgMsg &m, const char *helpTopic, const std::function<bool()> &save);
+
 // The record's documentation text onto the clipboard (the Copy buttons).
 void CopyTransDocumentation(ZEL_TRANS *t);
 // A message box of an edit dialog with only OK: the text through the

@@ -121,30 +121,20 @@ bool SaveGtrans(HDLG dlg, const GtransEdit &g) {
 }
 
 intptr_t GtransProc(HDLG dlg, const DlgMsg &m) {
-    auto *g = static_cast<GtransEdit *>(GetDlgData(dlg));
+    auto *g = TransEditData<GtransEdit>(dlg, m);
+    if (!g) return 0;
     if (m.kind == kWmInitDialog) {
-        g = static_cast<GtransEdit *>(m.param);
-        SetDlgData(dlg, g);
         InitGtrans(dlg, *g);
-        return 0;
-    }
-    if (!g || m.kind != kWmCommand) return 0;
-    // A change of either system re-evaluates Save (both must be chosen).
-    if (IsTransFieldChange(m, g->e->f)) {
+    } else if (IsTransFieldChange(m, g->e->f)) {
+        // A change of either system re-evaluates Save (both must be chosen).
         ApplyGtransState(dlg, *g);
-    } else if (m.code == kBnClicked) {
-        switch (m.control) {
-        case kIdOk:
-            if (SaveGtrans(dlg, *g)) EndDialog(dlg, 1);
-            break;
-        case kIdCancel: EndDialog(dlg, 0); break;
-        case kIdHelp: DlgHelp("IDD_TRANS_GTRANS_EDIT"); break;
-        case kBrowse: Browse(dlg, *g); break;
-        case kInverse:
+    } else if (!TransEditButton(dlg, m, "IDD_TRANS_GTRANS_EDIT", [&] { return SaveGtrans(dlg, *g); }) &&
+               m.kind == kWmCommand && m.code == kBnClicked) {
+        if (m.control == kBrowse) {
+            Browse(dlg, *g);
+        } else if (m.control == kInverse) {
             ApplyGtransState(dlg, *g);
             ShowContent(dlg, *g);
-            break;
-        default: break;
         }
     }
     return 0;

@@ -94,26 +94,16 @@ bool SaveHelmert(HDLG dlg, const HelmertEdit &h) {
 }
 
 intptr_t HelmertProc(HDLG dlg, const DlgMsg &m) {
-    auto *h = static_cast<HelmertEdit *>(GetDlgData(dlg));
+    auto *h = TransEditData<HelmertEdit>(dlg, m);
+    if (!h) return 0;
+    const char *topic = h->affine ? "IDD_TRANS_AFFIN_EDIT" : "IDD_TRANS_HELMERT_EDIT";
     if (m.kind == kWmInitDialog) {
-        h = static_cast<HelmertEdit *>(m.param);
-        SetDlgData(dlg, h);
         InitHelmert(dlg, *h);
-        return 0;
-    }
-    if (!h || m.kind != kWmCommand) return 0;
-    if (IsTransFieldChange(m, h->e->f)) {
+    } else if (IsTransFieldChange(m, h->e->f)) {
         EnableTransSave(dlg, h->e->f);
-    } else if (m.code == kBnClicked) {
-        switch (m.control) {
-        case kIdOk:
-            if (SaveHelmert(dlg, *h)) EndDialog(dlg, 1);
-            break;
-        case kIdCancel: EndDialog(dlg, 0); break;
-        case kIdHelp: DlgHelp(h->affine ? "IDD_TRANS_AFFIN_EDIT" : "IDD_TRANS_HELMERT_EDIT"); break;
-        case kCopy: CopyTransDocumentation(h->e->t); break;
-        default: break;
-        }
+    } else if (!TransEditButton(dlg, m, topic, [&] { return SaveHelmert(dlg, *h); }) && m.kind == kWmCommand &&
+               m.control == kCopy && m.code == kBnClicked) {
+        CopyTransDocumentation(h->e->t);
     }
     return 0;
 }

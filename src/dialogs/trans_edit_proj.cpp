@@ -29,25 +29,14 @@ bool SaveProj(HDLG dlg, const TransEdit &e) {
 }
 
 intptr_t ProjProc(HDLG dlg, const DlgMsg &m) {
-    auto *e = static_cast<TransEdit *>(GetDlgData(dlg));
+    auto *e = TransEditData<TransEdit>(dlg, m);
+    if (!e) return 0;
     if (m.kind == kWmInitDialog) {
-        e = static_cast<TransEdit *>(m.param);
-        SetDlgData(dlg, e);
         InitProj(dlg, *e);
-        return 0;
-    }
-    if (!e || m.kind != kWmCommand) return 0;
-    if (IsTransFieldChange(m, e->f)) {
+    } else if (IsTransFieldChange(m, e->f)) {
         EnableDlgItem(dlg, kIdOk, TransSystemsChosen(dlg, e->f));
-    } else if (m.code == kBnClicked) {
-        switch (m.control) {
-        case kIdOk:
-            if (SaveProj(dlg, *e)) EndDialog(dlg, 1);
-            break;
-        case kIdCancel: EndDialog(dlg, 0); break;
-        case kIdHelp: DlgHelp("IDD_TRANS_PROJ_EDIT"); break;
-        default: break;
-        }
+    } else {
+        TransEditButton(dlg, m, "IDD_TRANS_PROJ_EDIT", [&] { return SaveProj(dlg, *e); });
     }
     return 0;
 }

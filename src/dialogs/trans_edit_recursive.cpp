@@ -130,30 +130,19 @@ bool SaveRecursive(HDLG dlg, RecursiveEdit &r) {
 }
 
 intptr_t RecursiveProc(HDLG dlg, const DlgMsg &m) {
-    auto *r = static_cast<RecursiveEdit *>(GetDlgData(dlg));
-    if (m.kind == kWmInitDialog) {
-        r = static_cast<RecursiveEdit *>(m.param);
-        SetDlgData(dlg, r);
-        InitRecursive(dlg, *r);
-        return 0;
-    }
+    auto *r = TransEditData<RecursiveEdit>(dlg, m);
     if (!r) return 0;
-    if (m.kind == kWmNotify && m.notify && m.notify->control == kTabs && m.notify->code == kTcnSelChange) {
+    if (m.kind == kWmInitDialog) {
+        InitRecursive(dlg, *r);
+    } else if (m.kind == kWmNotify && m.notify && m.notify->control == kTabs && m.notify->code == kTcnSelChange) {
         ShowPage(dlg, *r, TabGetCurSel(dlg, kTabs));
     } else if (IsTransFieldChange(m, r->e->f)) {
         EnableTransSave(dlg, r->e->f);
-    } else if (m.kind == kWmCommand && m.code == kBnClicked) {
-        switch (m.control) {
-        case kIdOk:
-            if (SaveRecursive(dlg, *r)) EndDialog(dlg, 1);
-            break;
-        case kIdCancel:
-            DestroyPages(*r);
-            EndDialog(dlg, 0);
-            break;
-        case kIdHelp: DlgHelp("IDD_TRANS_RECURSIVE_EDIT"); break;
-        default: break;
-        }
+    } else if (m.kind == kWmCommand && m.control == kIdCancel) {
+        DestroyPages(*r);
+        EndDialog(dlg, 0);
+    } else {
+        TransEditButton(dlg, m, "IDD_TRANS_RECURSIVE_EDIT", [&] { return SaveRecursive(dlg, *r); });
     }
     return 0;
 }

@@ -73,22 +73,13 @@ bool SaveSeven(HDLG dlg, const TransEdit &e) {
 }
 
 intptr_t SevenProc(HDLG dlg, const DlgMsg &m) {
-    auto *e = static_cast<TransEdit *>(GetDlgData(dlg));
+    auto *e = TransEditData<TransEdit>(dlg, m);
+    if (!e) return 0;
     if (m.kind == kWmInitDialog) {
-        e = static_cast<TransEdit *>(m.param);
-        SetDlgData(dlg, e);
         InitSeven(dlg, *e);
-        return 0;
-    }
-    if (!e || m.kind != kWmCommand || m.code != kBnClicked) return 0;
-    switch (m.control) {
-    case kIdOk:
-        if (SaveSeven(dlg, *e)) EndDialog(dlg, 1);
-        break;
-    case kIdCancel: EndDialog(dlg, 0); break;
-    case kIdHelp: DlgHelp("IDD_TRANS_7PARAMETER_EDIT"); break;
-    case kCopy: CopyTransDocumentation(e->t); break;
-    default: break;
+    } else if (!TransEditButton(dlg, m, "IDD_TRANS_7PARAMETER_EDIT", [&] { return SaveSeven(dlg, *e); }) &&
+               m.kind == kWmCommand && m.control == kCopy && m.code == kBnClicked) {
+        CopyTransDocumentation(e->t);
     }
     return 0;
 }

@@ -198,26 +198,21 @@ void Browse(HDLG dlg, const SktEdit &s, int field, const char *title, const char
     ApplySktState(dlg, s);
 }
 
-void CloseLibs(SktEdit &s) {
-    vZelLvClose(s.lv);
-    s.lv = nullptr;
+const char *SktHelpTopic(int type) {
+    return type == 101 ? "IDD_TRANS_SKT_EDIT" : type == 102 ? "IDD_TRANS_SKT_EDIT_HEIGHTREF" : "IDD_TRANS_SKT_EDIT_HEIGHTDIFF";
 }
 
-intptr_t LibsNotify(HDLG dlg, SktEdit &s, DlgNotify &n) {
+void LibsNotify(HDLG dlg, SktEdit &s, DlgNotify &n) {
     switch (n.code) {
     case kLvnGetDispInfo: vZelLvDispInfoGet(s.lv, &n); break;
     case kLvnItemChanged:
     case kNmClick: ApplySktState(dlg, s); break;
     case kNmDblClk:
         ApplySktState(dlg, s);
-        if (SaveSkt(dlg, s)) {
-            CloseLibs(s);
-            EndDialog(dlg, 1);
-        }
+        if (SaveSkt(dlg, s)) EndDialog(dlg, 1);
         break;
     default: break;
     }
-    return 0;
 }
 
 void SktCommand(HDLG dlg, SktEdit &s, const DlgMsg &m) {
@@ -230,23 +225,9 @@ void SktCommand(HDLG dlg, SktEdit &s, const DlgMsg &m) {
         if (m.control == f.id || (m.control == kCommon && !s.e->height)) ApplySktState(dlg, s);
         return;
     }
-    if (m.code != kBnClicked) return;
+    if (m.code != kBnClicked || TransEditButton(dlg, m, SktHelpTopic(s.type), [&] { return SaveSkt(dlg, s); }))
+        return;
     switch (m.control) {
-    case kIdOk:
-        if (SaveSkt(dlg, s)) {
-            CloseLibs(s);
-            EndDialog(dlg, 1);
-        }
-        break;
-    case kIdCancel:
-        CloseLibs(s);
-        EndDialog(dlg, 0);
-        break;
-    case kIdHelp:
-        DlgHelp(s.type == 101 ? "IDD_TRANS_SKT_EDIT"
-                : s.type == 102 ? "IDD_TRANS_SKT_EDIT_HEIGHTREF"
-                                : "IDD_TRANS_SKT_EDIT_HEIGHTDIFF");
-        break;
     case kNoExtra: s.mode = 0; break;
     case kWithShared: s.mode = 1; break;
     case kExtraOnly: s.mode = 2; break;
@@ -259,21 +240,20 @@ void SktCommand(HDLG dlg, SktEdit &s, const DlgMsg &m) {
 }
 
 intptr_t SktProc(HDLG dlg, const DlgMsg &m) {
-    auto *s = static_cast<SktEdit *>(GetDlgData(dlg));
+    auto *s = TransEditData<SktEdit>(dlg, m);
+    if (!s) return 0;
     switch (m.kind) {
-    case kWmInitDialog:
-        s = static_cast<SktEdit *>(m.param);
-        SetDlgData(dlg, s);
-        InitSkt(dlg, *s);
-        break;
+    case kWmInitDialog: InitSkt(dlg, *s); break;
     case kWmNotify:
-        if (s && s->lv && m.notify && m.notify->control == kLibs) return LibsNotify(dlg, *s, *m.notify);
+        if (s->lv && m.notify && m.notify->control == kLibs) LibsNotify(dlg, *s, *m.notify);
         break;
     case kWmCommand:
-        if (s && s->lv) SktCommand(dlg, *s, m);
+        if (s->lv) SktCommand(dlg, *s, m);
         break;
     case kWmDestroy:
-        if (s) CloseLibs(*s);
+        // Save and Cancel end here: the list goes with the dialog.
+        vZelLvClose(s->lv);
+        s->lv = nullptr;
         break;
     default: break;
     }

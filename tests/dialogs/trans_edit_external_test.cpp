@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char *kEur32 = "EUR89 32: EUREF89 UTM zone 32";
-constexpr const char *kNgo3 = "NGO III: NGO 1948 axis III";
 constexpr const char *kEurefNtmLib = "SktTrans_SKT2LAN1_EU89.so";
 
 using SktEdit = TransEditStory;

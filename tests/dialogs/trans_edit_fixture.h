@@ -16,6 +16,11 @@
 #include "test_support.h"
 #include "transform/trans.h"
 
+// Items of the delivered systems in the system lists.
+inline constexpr const char *kNgo1 = "NGO I: NGO 1948 axis I";
+inline constexpr const char *kNgo3 = "NGO III: NGO 1948 axis III";
+inline constexpr const char *kEur32 = "EUR89 32: EUREF89 UTM zone 32";
+
 struct TransCloser {
     void operator()(ZEL_TRANS *t) const { vTransClose(t); }
 };

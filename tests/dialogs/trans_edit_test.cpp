@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr const char *kNgo3 = "NGO III: NGO 1948 axis III";
-constexpr const char *kNgo1 = "NGO I: NGO 1948 axis I";
-constexpr const char *kEur32 = "EUR89 32: EUREF89 UTM zone 32";
-
 using PlaneEdit = TransEditStory;
 
 TEST_F(PlaneEdit, ExistingHelmertShowsItsEntryAndSavesItUnchanged) {
@@ -380,6 +376,10 @@ TEST_F(PlaneEdit, TypesWithoutDialogOpenNothing) {
         TransPtr t = NewExternal(c.kind);
         EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), c.height), 0) << c.kind;
     }
+    // Without a backend that shows dialogs nothing is shown or changed.
+    TransPtr helmert = Read("NGO3-EUR32 Oslo");
+    EXPECT_EQ(RunTransEditDlg(nullptr, helmert.get(), false), kDialogNotShown);
+    EXPECT_STREQ(helmert->Id, "NGO3-EUR32 Oslo");
     TransPtr none(pTransCreate());
     EXPECT_EQ(RunTransEditDlg(nullptr, none.get(), false), 0);
     EXPECT_EQ(RunTransEditDlg(nullptr, nullptr, false), 0);
@@ -474,6 +474,7 @@ using RecursiveEdit = TransEditStory;
 // all twenty are saved.
 TEST_F(RecursiveEdit, TypedValuesSurvivePageSwitches) {
     TransPtr t = NewPlane(1);
+    const std::string before = sTransGetDocumentation(t.get());
     DialogStory story;
     story.Expect(115)
         .Inspect([](const DlgView &v) {
@@ -492,6 +493,7 @@ TEST_F(RecursiveEdit, TypedValuesSurvivePageSwitches) {
         .InPage(0)
         .Type(1046, "1.5")  // PX
         .Type(1048, "2,25") // SY
+        .Click(1071)
         .InDialog()
         .SelectIndex(1045, 1)
         .Inspect([](const DlgView &v) {
@@ -522,6 +524,8 @@ TEST_F(RecursiveEdit, TypedValuesSurvivePageSwitches) {
         .ExpectEnd(1);
     EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), false), 1);
     EXPECT_TRUE(story.Done());
+    // The P and S page's Copy: the record as it was before Save.
+    EXPECT_EQ(story.clipboard, std::vector<std::string>{before});
     RecursiveParams p{};
     ASSERT_TRUE(GetRecursiveParams(t.get(), &p, 0));
     EXPECT_EQ(p.PX, 1.5);
