@@ -58,12 +58,16 @@ void InitHelmert(HDLG dlg, const HelmertEdit &h) {
                         {1026, "Date calculated"},
                         {kCopy, "Copy"}});
     OpenTransCommon(dlg, e);
+    // A record without parameters of the type yet (a new one whose
+    // estimation did not happen) shows zeros.
     if (h.affine) {
         AffineParams p{};
-        if (GetAffineParams(e.t, &p, 0)) ShowParams<AffineParams>(dlg, kAffineFields, p);
+        GetAffineParams(e.t, &p, 0);
+        ShowParams<AffineParams>(dlg, kAffineFields, p);
     } else {
         HelmertParams p{};
-        if (GetHelmertParams(e.t, &p, 0)) ShowParams<HelmertParams>(dlg, kHelmertFields, p);
+        GetHelmertParams(e.t, &p, 0);
+        ShowParams<HelmertParams>(dlg, kHelmertFields, p);
     }
     SetEditLimit(dlg, kDate, sizeof e.t->CalcDate - 1);
     SetDlgItemText(dlg, kDate, e.t->CalcDate);

@@ -14,6 +14,7 @@
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "test_support.h"
+#include "transform/plane.h"
 #include "transform/trans.h"
 
 // Items of the delivered systems in the system lists.
@@ -56,16 +57,13 @@ protected:
         return t;
     }
     // A new record of a plane type as a list makes it: Id "__NEW", the type
-    // with zero parameters.
+    // in the plane object, no parameters yet.
     static TransPtr NewPlane(int type) {
         TransPtr t(pTransCreate());
         vTransSetId(t.get(), "__NEW");
-        switch (type) {
-        case 1: { RecursiveParams p{}; SetRecursiveParams(t.get(), &p, 1); break; }
-        case 2: { HelmertParams p{}; SetHelmertParams(t.get(), &p, 1); break; }
-        case 3: { AffineParams p{}; SetAffineParams(t.get(), &p, 1); break; }
-        default: { SevenParams p{}; SetSevenParams(t.get(), &p, 1); break; }
-        }
+        t->Kind = kKindPlane;
+        t->Plane->Type = type;
+        t->Plane->Valid = 0;
         return t;
     }
     // A new record of an external type.

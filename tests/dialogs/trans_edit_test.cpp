@@ -439,6 +439,8 @@ TEST_F(SevenEdit, NewEntryIsCheckedAtSave) {
     TransPtr t = NewPlane(7);
     DialogStory story;
     story.Expect(0)
+        .ExpectText(305, "") // no parameters to show yet
+        .ExpectText(311, "")
         .ExpectEnabled(1, true)
         .Click(1)
         .Answer("ID is illegal.")
@@ -564,8 +566,7 @@ TEST_F(RecursiveEdit, StoppedSaveKeepsThePageAndCancelKeepsTheRecord) {
     EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), false), 0);
     EXPECT_TRUE(story.Done());
     RecursiveParams p{};
-    ASSERT_TRUE(GetRecursiveParams(t.get(), &p, 0));
-    EXPECT_EQ(p.B[4], 0);
+    EXPECT_FALSE(GetRecursiveParams(t.get(), &p, 0)); // still none
     EXPECT_STREQ(t->Id, "__NEW");
 }
 
