@@ -235,6 +235,38 @@ TEST_F(SktEdit, HeightReferenceIsNeverDefault) {
     EXPECT_STREQ(saved->Skt.DllName, kEurefNtmLib);
 }
 
+// Height reference with a library other than EUREF-NTM: the common-points
+// file is needed as well, and kept in the height flavour only.
+TEST_F(SktEdit, HeightReferenceWithANationalLibraryKeepsCommonPoints) {
+    for (bool height : {true, false}) {
+        SCOPED_TRACE(height);
+        TransPtr t = NewExternal(102);
+        const char *from = height ? "EGM96: EGM96 height" : kNgo3;
+        DialogStory story;
+        story.Expect(124)
+            .Type(1006, "national heights")
+            .Select(1036, from)
+            .ClickRowWith(1065, "SktTrans_SKT2LAN.so")
+            .ExpectEnabled(1085, true)
+            .ExpectEnabled(1037, height)
+            .ExpectEnabled(1, false)
+            .Click(1092)
+            .ChooseFile("/delta.bin")
+            .ExpectEnabled(1, false) // no common points yet
+            .Click(1086)
+            .ChooseFile("/common.txt")
+            .ExpectEnabled(1, true)
+            .Click(1)
+            .ExpectEnd(1);
+        EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), height), 1);
+        EXPECT_TRUE(story.Done());
+        EXPECT_STREQ(t->Skt.DllName, "SktTrans_SKT2LAN.so");
+        EXPECT_STREQ(t->Skt.GeoideModelFile1, "/delta.bin");
+        EXPECT_STREQ(t->Skt.CommonPointsFileName, height ? "/common.txt" : "");
+        EXPECT_STREQ(t->ToCoSys, t->FromCoSys); // the to list followed the from list
+    }
+}
+
 // Geoid differences (103) opened from the horizontal list: the to list
 // follows the from list and cannot be chosen; both geoid files are needed.
 TEST_F(SktEdit, GeoidDifferencesInTheHorizontalFlavour) {
