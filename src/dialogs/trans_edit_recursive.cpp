@@ -138,7 +138,7 @@ intptr_t RecursiveProc(HDLG dlg, const DlgMsg &m) {
         ShowPage(dlg, *r, TabGetCurSel(dlg, kTabs));
     } else if (IsTransFieldChange(m, r->e->f)) {
         EnableTransSave(dlg, r->e->f);
-    } else if (m.kind == kWmCommand && m.control == kIdCancel) {
+    } else if (m.kind == kWmCommand && m.control == kIdCancel && m.code == kBnClicked) {
         DestroyPages(*r);
         EndDialog(dlg, 0);
     } else {
