@@ -475,6 +475,38 @@ KV9_API int Kv9FileDlgTypeChange(const KV9_FILE_DIALOG *request, int typeIndex, 
                                  size_t size);
 
 /* ------------------------------------------------------------------------ */
+/* Catalogue dialogs                                                        */
+/* ------------------------------------------------------------------------ */
+
+/* The modal list dialogs that let the user manage the catalogue: browse,
+ * create, edit, delete, and copy entries from the delivered (Sys) cosys.ini.
+ * They read the catalogue file in use (the Data cosys.ini when it exists,
+ * else the Sys one) and write only the Data file, which the first change
+ * copies from Sys. A change that could not be written is told to the user and
+ * the list shows only what the file holds.
+ *
+ * owner: a dialog of the library that owns the list, or null. With null,
+ * CoSysShowListDlg, CoSysHorShowListDlg and CoSysVerShowListDlg are owned by
+ * the library's innermost open dialog (the active window, if any); the geoid
+ * model and reference system lists are then ownerless.
+ *
+ * Result: 1 when the user closed the list with Close (or Enter); 0 when it
+ * was closed with Escape or the close box (even after changes), and 0 at once
+ * when no dialog can be shown (the headless UI backend). */
+
+/* Horizontal systems, with the horizontal datum list behind "Datum...". The
+ * two functions are the same dialog. */
+KV9_API int CoSysShowListDlg(KV9_DIALOG *owner);
+KV9_API int CoSysHorShowListDlg(KV9_DIALOG *owner);
+/* Vertical systems, with the vertical datum list and the geoid model list
+ * behind their buttons. */
+KV9_API int CoSysVerShowListDlg(KV9_DIALOG *owner);
+/* Geoid models. */
+KV9_API int CoSysGeoideShowListDlg(KV9_DIALOG *owner);
+/* Reference systems (a horizontal datum, a vertical datum and a geoid model). */
+KV9_API int CoSysRefSysShowListDlg(KV9_DIALOG *owner);
+
+/* ------------------------------------------------------------------------ */
 /* Catalogue API                                                            */
 /* ------------------------------------------------------------------------ */
 

@@ -17,3 +17,14 @@ intptr_t CoSysVerEditDlg(HDLG owner, ZEL_COSYS_VER *v);     // template 129
 intptr_t VerDatumEditDlg(HDLG owner, ZEL_VERDATUM *d, bool writes);      // template 134
 intptr_t GeoideEditDlg(HDLG owner, ZEL_GEOIDE *g);          // template 132
 intptr_t RefSysEditDlg(HDLG owner, ZEL_REFSYS *r);          // template 126
+
+// The catalogue list dialogs: 1 after Close (or Enter), 0 after Escape or
+// the close box, kDialogNotShown when no dialog could be shown. Each reads
+// the catalogue file in use and writes the Data cosys.ini; a row stands for
+// an entry the file holds.
+intptr_t CoSysListDlg(HDLG owner);    // template 102, horizontal systems
+intptr_t DatumListDlg(HDLG owner);    // template 119, horizontal datums
+intptr_t CoSysVerListDlg(HDLG owner); // template 128, vertical systems
+intptr_t VerDatumListDlg(HDLG owner); // template 133, vertical datums
+intptr_t GeoideListDlg(HDLG owner);   // template 131, geoid models
+intptr_t RefSysListDlg(HDLG owner);   // template 130, reference systems

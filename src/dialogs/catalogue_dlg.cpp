@@ -84,15 +84,20 @@ bool AcceptNewId(HDLG dlg, int control, const char *section, char (&id)[21]) {
     return false;
 }
 
-bool WriteCatalogueEntry(const std::function<int(IniFile *)> &writer) {
+IniFile *OpenDataCatalogueTold() {
     IniFile *ini = OpenCatalogueForWrite();
     if (!ini) {
         // A failed copy from Sys was told already; a Data file that is there
         // but cannot be opened for update is told here.
         const char *data = JoinPath(DataFolder(), kCatalogueFileName);
         if (PathExists(data)) ReportErrorF("Could not open the file %s", data);
-        return false;
     }
+    return ini;
+}
+
+bool WriteCatalogueEntry(const std::function<int(IniFile *)> &writer) {
+    IniFile *ini = OpenDataCatalogueTold();
+    if (!ini) return false;
     const bool written = writer(ini) != 0;
     const std::string path = IniFileName(ini);
     if (!IniClose(ini)) {
@@ -145,15 +150,13 @@ std::string VerDatumName(const char *id) {
     return ok ? d.Name : "";
 }
 
-namespace {
-
-// Keys of a section of an open file, collected before the entries are read
-// (the full readers select other sections of the same handle).
 std::vector<std::string> SectionKeys(IniFile *ini, const char *section) {
     std::vector<std::string> keys;
     ForEachKey(ini, section, [&](const char *key) { keys.emplace_back(key); });
     return keys;
 }
+
+namespace {
 
 // The value of one pair of a raw entry value, "" when absent or unreadable.
 std::string PairValue(const char *raw, const char *wanted) {

@@ -32,6 +32,9 @@ template <size_t N> void FieldText(HDLG dlg, int control, char (&field)[N]) {
 // national is given, 1016 national code (60).
 void ShowIdentity(HDLG dlg, const char *id, const char *name, int epsg, const char *national);
 
+// The keys of a section of an open file in file order, collected before the
+// entries are read (the full readers select other sections of the handle).
+std::vector<std::string> SectionKeys(IniFile *ini, const char *section);
 // Fills a combo box with every key of a section of the catalogue file in use
 // and selects the one equal to selected (none when there is none).
 void FillKeys(HDLG dlg, int control, const char *section, const char *selected);
@@ -42,6 +45,9 @@ void FillKeys(HDLG dlg, int control, const char *section, const char *selected);
 // already exists") is told; id goes back to "__NEW" and the result is false.
 bool AcceptNewId(HDLG dlg, int control, const char *section, char (&id)[21]);
 
+// The Data cosys.ini opened for update (copied from Sys on first use); null
+// after telling why it cannot be.
+IniFile *OpenDataCatalogueTold();
 // Runs a write on the Data cosys.ini (copied from Sys on first use); true
 // only when the writer succeeded and the file was saved. A failure is told.
 bool WriteCatalogueEntry(const std::function<int(IniFile *)> &writer);

@@ -13,31 +13,6 @@
 
 namespace {
 
-template <typename T, void (*Close)(T *)> struct Closer {
-    void operator()(T *p) const { Close(p); }
-};
-using CoSysPtr = std::unique_ptr<ZEL_COSYS, Closer<ZEL_COSYS, CoSysClose>>;
-using VerPtr = std::unique_ptr<ZEL_COSYS_VER, Closer<ZEL_COSYS_VER, CoSysVerClose>>;
-using GeoidePtr = std::unique_ptr<ZEL_GEOIDE, Closer<ZEL_GEOIDE, CoSysGeoideClose>>;
-using RefSysPtr = std::unique_ptr<ZEL_REFSYS, Closer<ZEL_REFSYS, CoSysRefSysClose>>;
-
-// A record read through the catalogue API by its Id, or null.
-template <typename Ptr, typename T = typename Ptr::element_type>
-Ptr ReadEntry(T *(*create)(), void (*setId)(T *, const char *), int (*read)(T *), const char *id) {
-    Ptr p(create());
-    setId(p.get(), id);
-    if (!read(p.get())) p.reset();
-    return p;
-}
-CoSysPtr ReadCoSys(const char *id) { return ReadEntry<CoSysPtr>(CoSysCreate, vCoSysSetID, CoSysRead, id); }
-VerPtr ReadVer(const char *id) { return ReadEntry<VerPtr>(CoSysVerCreate, vCoSysVerSetID, CoSysVerRead, id); }
-GeoidePtr ReadGeoide(const char *id) {
-    return ReadEntry<GeoidePtr>(CoSysGeoideCreate, vCoSysGeoideSetID, CoSysGeoideRead, id);
-}
-RefSysPtr ReadRefSys(const char *id) {
-    return ReadEntry<RefSysPtr>(CoSysRefSysCreate, vCoSysRefSysSetID, CoSysRefSysRead, id);
-}
-
 // A new system copied from a delivered one, as the systems list makes it.
 CoSysPtr NewCoSysFrom(const char *id) {
     CoSysPtr cs = ReadCoSys(id);

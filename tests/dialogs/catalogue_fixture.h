@@ -5,11 +5,38 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "kv9cosys.h"
 #include "platform/ini.h"
 #include "test_support.h"
+
+// Records read through the catalogue API, closed when they go.
+template <typename T, void (*Close)(T *)> struct Closer {
+    void operator()(T *p) const { Close(p); }
+};
+using CoSysPtr = std::unique_ptr<ZEL_COSYS, Closer<ZEL_COSYS, CoSysClose>>;
+using VerPtr = std::unique_ptr<ZEL_COSYS_VER, Closer<ZEL_COSYS_VER, CoSysVerClose>>;
+using GeoidePtr = std::unique_ptr<ZEL_GEOIDE, Closer<ZEL_GEOIDE, CoSysGeoideClose>>;
+using RefSysPtr = std::unique_ptr<ZEL_REFSYS, Closer<ZEL_REFSYS, CoSysRefSysClose>>;
+
+// A record read through the catalogue API by its Id, or null.
+template <typename Ptr, typename T = typename Ptr::element_type>
+Ptr ReadEntry(T *(*create)(), void (*setId)(T *, const char *), int (*read)(T *), const char *id) {
+    Ptr p(create());
+    setId(p.get(), id);
+    if (!read(p.get())) p.reset();
+    return p;
+}
+inline CoSysPtr ReadCoSys(const char *id) { return ReadEntry<CoSysPtr>(CoSysCreate, vCoSysSetID, CoSysRead, id); }
+inline VerPtr ReadVer(const char *id) { return ReadEntry<VerPtr>(CoSysVerCreate, vCoSysVerSetID, CoSysVerRead, id); }
+inline GeoidePtr ReadGeoide(const char *id) {
+    return ReadEntry<GeoidePtr>(CoSysGeoideCreate, vCoSysGeoideSetID, CoSysGeoideRead, id);
+}
+inline RefSysPtr ReadRefSys(const char *id) {
+    return ReadEntry<RefSysPtr>(CoSysRefSysCreate, vCoSysRefSysSetID, CoSysRefSysRead, id);
+}
 
 class CatalogueStory : public ::testing::Test {
 protected:
