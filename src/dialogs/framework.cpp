@@ -318,7 +318,12 @@ void Copy(HDLG dlg, ChooseContext &c) {
         CopyEntry(c.sys, data, c.spec->section, sZelLvItemGet(c.lv, row, 0));
         for (auto &[section, key] : c.kind->Dependents(c.lv, row, c.sys)) CopyEntry(c.sys, data, section, key);
     }
-    IniClose(data);
+    const std::string path = IniFileName(data);
+    if (!IniClose(data)) {
+        // Nothing was copied: told, and the dialog stays.
+        ReportErrorF("Could not save the file %s", path.c_str());
+        return;
+    }
     EndDialog(dlg, 1);
 }
 

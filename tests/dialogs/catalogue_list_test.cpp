@@ -4,6 +4,9 @@
 // the lists behind the buttons, and what the Data cosys.ini holds afterwards
 // (read back through the catalogue API). A write that fails is told and the
 // list keeps showing what the file holds.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,30 @@ constexpr int kDatums = 1059;   // list control of 119 and 133
 constexpr int kGeoides = 1106;  // list control of 131
 constexpr int kRefSyses = 1097; // list control of 130
 constexpr int kChoose = 300;    // list control of the choose-standard dialog
+
+// While it lives, no file of the process can grow past a few bytes, so every
+// save of an existing Data file fails as a save into a read-only one does,
+// whatever the user's rights (root included).
+class SavesFail {
+public:
+    SavesFail() {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old_;
+        small.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SavesFail() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    SavesFail(const SavesFail &) = delete;
+    SavesFail &operator=(const SavesFail &) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = SIG_DFL;
+};
 
 class CatalogueLists : public CatalogueStory {
 protected:
@@ -520,6 +547,45 @@ TEST_F(CatalogueLists, FailedWritesAreToldAndTheListTellsTheTruth) {
         .ExpectEnd(1);
     EXPECT_EQ(CoSysRefSysShowListDlg(nullptr), 1);
     EXPECT_TRUE(refsys.Done());
+}
+
+// A Data file that is there but cannot be saved: Edit keeps the dialog open
+// and the row as it was, a delete keeps its row, a copy is told.
+TEST_F(CatalogueLists, FailedSavesOfAnExistingDataFileAreTold) {
+    WriteFile(DataFile(), sysText_);
+    IniDropCache();
+    const std::string saveFailed = "Could not save the file " + DataFile();
+    DialogStory story;
+    story.Expect(131)
+        .ClickRowWith(kGeoides, "EGM96NO")
+        .Click(1003)
+        .Expect(132)
+        .Type(1104, "never saved")
+        .Click(1)
+        .Answer(saveFailed)
+        .Click(2)
+        .ExpectEnd(0)
+        .ExpectCell(kGeoides, 2, 1, "EGM96 geoid, Norway extract")
+        .Click(1004)
+        .Answer("Delete the Geoide: EGM96NO?", KV9_ANSWER_YES)
+        .Answer(saveFailed)
+        .Inspect([](const DlgView &v) { EXPECT_NE(v.RowWith(kGeoides, "EGM96NO"), -1); })
+        .Click(1031)
+        .ExpectTitle("Choose geoide models")
+        .ClickRowWith(kChoose, "None")
+        .Click(1)
+        .Answer("Copy 1 standard geoide models?", KV9_ANSWER_OK)
+        .Answer(saveFailed)
+        .Click(2)
+        .ExpectEnd(0)
+        .Click(1)
+        .ExpectEnd(1);
+    {
+        SavesFail fails;
+        EXPECT_EQ(CoSysGeoideShowListDlg(nullptr), 1);
+    }
+    EXPECT_TRUE(story.Done());
+    EXPECT_EQ(ReadFile(DataFile()), sysText_);
 }
 
 } // namespace
