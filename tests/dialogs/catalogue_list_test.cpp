@@ -345,7 +345,7 @@ TEST_F(CatalogueLists, VerticalSystemsWithTheirDatumAndModelLists) {
         .Inspect([](const DlgView &v) { EXPECT_EQ(v.RowWith(kGeoides, "EGM96NO"), -1); })
         .Click(1)
         .ExpectEnd(1)
-        // Several vertical systems asked once.
+        // A vertical system deleted from the list.
         .ClickRowWith(kSystems, "EGM96 SKT")
         .Click(1004)
         .Answer("Delete vertical system EGM96 SKT?", KV9_ANSWER_YES)
@@ -435,6 +435,11 @@ TEST_F(CatalogueLists, ReferenceSystemsWithEmptyChoicesAndStandardCopiesOfTheirE
             const int row = v.RowWith(kRefSyses, "BARE");
             ASSERT_NE(row, -1);
             for (int c = 1; c < 4; ++c) EXPECT_EQ(v.Cell(kRefSyses, row, c), "");
+            RefSysPtr bare = ReadRefSys("BARE"); // the empty choices as stored
+            ASSERT_TRUE(bare);
+            EXPECT_STREQ(bare->Datum.Id, "");
+            EXPECT_STREQ(bare->VerDatum.Id, "");
+            EXPECT_STREQ(bare->Geoidemodel.Id, "");
         })
         // Edit of a delivered one: its model changes.
         .ClickRowWith(kRefSyses, "EUREF89/NN2000")
@@ -472,18 +477,6 @@ TEST_F(CatalogueLists, ReferenceSystemsWithEmptyChoicesAndStandardCopiesOfTheirE
                                {"VerDatum", "NN1954"}, {"Geoidemodel", "None"}})
         EXPECT_EQ(DataEntry(section, id), SysEntry(section, id)) << id;
     ExpectDataReadsBack();
-}
-
-TEST_F(CatalogueLists, NewReferenceSystemWithEmptyChoicesReadsBackEmpty) {
-    DialogStory story;
-    story.Expect(130).Click(1002).Expect(126).Type(1006, "empty").Click(1).ExpectEnd(1).Click(1).ExpectEnd(1);
-    EXPECT_EQ(CoSysRefSysShowListDlg(nullptr), 1);
-    EXPECT_TRUE(story.Done());
-    RefSysPtr r = ReadRefSys("EMPTY");
-    ASSERT_TRUE(r);
-    EXPECT_STREQ(r->Datum.Id, "");
-    EXPECT_STREQ(r->VerDatum.Id, "");
-    EXPECT_STREQ(r->Geoidemodel.Id, "");
 }
 
 // A Data folder that cannot be written: every change is told, the dialogs
