@@ -71,23 +71,39 @@ void ReleaseShared() {
     gSharedSktLib = nullptr;
 }
 
-struct SktZone {
-    std::string id;
-    short system, zone;
-};
+// The zone table's 48 Ids, read from the Id itself: "NGO I" .. "NGO VIII"
+// (NGO 1948 axes 1..8), "EUR89 31" .. "EUR89 37" (EUREF89 UTM), "UTM31" ..
+// "UTM37" (ED50 UTM) and "NTM05" .. "NTM30". Every point of a EUREF-NTM
+// transformation asks for both of its systems, so no search.
+bool TwoDigits(const char *p, short lo, short hi, short &value) {
+    if (!(p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9' && p[2] == '\0')) return false;
+    value = static_cast<short>((p[0] - '0') * 10 + (p[1] - '0'));
+    return value >= lo && value <= hi;
+}
 
-// The 48 Ids of the zone table, built once.
-const std::vector<SktZone> &ZoneTable() {
-    static const std::vector<SktZone> table = [] {
-        static const char *const roman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII"};
-        std::vector<SktZone> t;
-        for (short n = 1; n <= 8; ++n) t.push_back({std::string("NGO ") + roman[n - 1], kSktSystemNgo1948, n});
-        for (short z = 31; z <= 37; ++z) t.push_back({"EUR89 " + std::to_string(z), kSktSystemEuref89Utm, z});
-        for (short z = 31; z <= 37; ++z) t.push_back({"UTM" + std::to_string(z), kSktSystemUtmEd50, z});
-        for (short z = 5; z <= 30; ++z) t.push_back({FormatC("NTM%02d", z), kSktSystemNtm, z});
-        return t;
-    }();
-    return table;
+bool ZoneOfId(const char *id, short &system, short &zone) {
+    static const char *const roman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII"};
+    if (std::strncmp(id, "EUR89 ", 6) == 0) {
+        system = kSktSystemEuref89Utm;
+        return TwoDigits(id + 6, 31, 37, zone);
+    }
+    if (std::strncmp(id, "UTM", 3) == 0) {
+        system = kSktSystemUtmEd50;
+        return TwoDigits(id + 3, 31, 37, zone);
+    }
+    if (std::strncmp(id, "NTM", 3) == 0) {
+        system = kSktSystemNtm;
+        return TwoDigits(id + 3, 5, 30, zone);
+    }
+    if (std::strncmp(id, "NGO ", 4) == 0) {
+        system = kSktSystemNgo1948;
+        for (short n = 1; n <= 8; ++n)
+            if (std::strcmp(id + 4, roman[n - 1]) == 0) {
+                zone = n;
+                return true;
+            }
+    }
+    return false;
 }
 
 } // namespace
@@ -99,6 +115,7 @@ SktLib *LoadSktLib(const char *name, const char *commonFile) {
     if (!module) return nullptr;
     auto *lib = new SktLib{};
     lib->Module = module;
+    lib->EurefNtm = ContainsNoCase(name, "SKT2LAN1_EU89");
     lib->InitSkTrans = Entry<SktInitSkTransFn>(module, "__InitSkTrans");
     lib->GeoTrans = Entry<SktGeoTransFn>(module, "__GeoTrans");
     lib->EkstrapktOn = Entry<SktEkstrapktOnFn>(module, "__EkstrapktOn");
@@ -232,14 +249,11 @@ SktLib *LoadSktForRef(const char *name, const char *geoidFile, int *engaged) {
 }
 
 int SktLookupZone(const char *id, short *system, short *zone) {
-    if (!id) return 0;
-    for (const SktZone &z : ZoneTable())
-        if (z.id == id) {
-            if (system) *system = z.system;
-            if (zone) *zone = z.zone;
-            return 1;
-        }
-    return 0;
+    short s = 0, z = 0;
+    if (!id || !ZoneOfId(id, s, z)) return 0;
+    if (system) *system = s;
+    if (zone) *zone = z;
+    return 1;
 }
 
 int iGetSosiSystem(const char *id) {

@@ -23,6 +23,10 @@ struct SktLib {
     SktGdecFn gdec;
     SktFellesPunktFn FellesPunkt;
     void *Module;
+    // Loaded under a name containing "SKT2LAN1_EU89": points go through
+    // __GeoTrans with (system, zone) pairs rather than SOSI codes. Decided
+    // once here, since every point would otherwise search the name.
+    bool EurefNtm;
 };
 
 // Loads the library by name (the system's search, then beside this library;

@@ -163,7 +163,7 @@ int SktTransformPoint(ZEL_TRANS *t, const char *pointId, double x, double y, dou
     short error = 0;
     if (t->Kind == kKindSkt) {
         if (!skt.Lib) return 0;
-        if (strcasestr(skt.DllName, "SKT2LAN1_EU89")) {
+        if (skt.Lib->EurefNtm) {
             short fromSystem, fromZone, toSystem, toZone;
             if (!SktLookupZone(t->FromCoSys, &fromSystem, &fromZone) || !SktLookupZone(t->ToCoSys, &toSystem, &toZone))
                 return 0;
