@@ -94,10 +94,10 @@ void Estimate(benchmark::State &state, const char *extension) {
 }
 
 void BM_EstimateHelmertTextFiles(benchmark::State &state) { Estimate(state, "zel"); }
-BENCHMARK(BM_EstimateHelmertTextFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EstimateHelmertTextFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EstimateHelmertKfiFiles(benchmark::State &state) { Estimate(state, "kfi"); }
-BENCHMARK(BM_EstimateHelmertKfiFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EstimateHelmertKfiFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
