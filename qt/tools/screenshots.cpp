@@ -1,55 +1,84 @@
 // Renders dialogs of the library through the Qt backend to PNG files
-// (scripts/screenshots.sh runs it offscreen): each picture is the dialog's
-// client area under a plain caption bar. Until the catalogue dialogs fill
-// them, the templates are shown with their own texts, and the list dialogs
-// with the delivered catalogue's Ids and names.
+// (scripts/screenshots.sh runs it offscreen): each dialog is opened as a
+// host opens it, over the catalogue of the given Sys folder, reached by the
+// clicks a user would make, and pictured as its client area under a plain
+// caption bar.
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
-#include "dialogs/templates.h"
+#include "kv9cosys.h"
 #include "kv9cosys_qt.h"
-#include "platform/window.h"
 
 namespace {
 
+template <class T> T *Control(QWidget *dialog, int id) {
+    return dialog->findChild<T *>(QStringLiteral("c%1").arg(id));
+}
+
+void Click(QWidget *dialog, int id) {
+    if (auto *b = Control<QPushButton>(dialog, id)) b->click();
+}
+
+// Selects the row whose first cell is text, as a click would.
+void SelectRow(QWidget *dialog, int list, const char *text) {
+    QTreeView *view = Control<QTreeView>(dialog, list);
+    if (!view) return;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, 0).data().toString() == QLatin1String(text)) {
+            const QModelIndex at = view->model()->index(r, 0);
+            view->scrollTo(at);
+            QMouseEvent press(QEvent::MouseButtonPress, view->visualRect(at).center(),
+                              view->viewport()->mapToGlobal(view->visualRect(at).center()), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &press);
+            return;
+        }
+}
+
+// A step on the way to the dialog pictured: taken when the window of that
+// template is the active one.
+struct Step {
+    QString window;
+    std::function<void(QWidget *)> act;
+};
+
 struct Shot {
-    int templateNumber;
     const char *file;
-    int list;       // list view to fill, or 0
-    bool vertical;  // with vertical systems instead of horizontal ones
+    std::function<void()> open; // the host's call
+    std::vector<Step> path;     // clicks that lead to the pictured window
+    QString pictured;           // "dialog<template>"
 };
 
-const Shot kShots[] = {
-    {102, "systems.png", 1057, false},       {103, "system-edit.png", 0, false},
-    {128, "vertical.png", 1057, true},       {131, "geoids.png", 0, false},
-    {130, "refsys.png", 0, false},           {110, "transformations.png", 0, false},
-    {118, "choose-transformation.png", 0, false}, {136, "install.png", 0, false},
-};
-
-intptr_t ShotProc(HDLG d, const DlgMsg &m) {
-    if (m.kind == kWmCommand && (m.control == kIdOk || m.control == kIdCancel)) EndDialog(d, m.control);
-    if (m.kind != kWmInitDialog) return 0;
-    const Shot &shot = *static_cast<const Shot *>(m.param);
-    if (!shot.list || !ListColumns(d, shot.list)) return 0;
-    ListColumns(d, shot.list)->push_back({"Id", 110, 0, 0});
-    ListColumns(d, shot.list)->push_back({"Navn", 360, 0, 0});
-    char id[50], name[120];
-    auto first = shot.vertical ? boCoSysVerFirst : boCoSysFirst;
-    auto next = shot.vertical ? boCoSysVerNext : boCoSysNext;
-    for (int ok = first(id, sizeof id, name, sizeof name); ok; ok = next(id, sizeof id, name, sizeof name)) {
-        auto row = std::make_unique<ListRow>();
-        row->cells = {id, name};
-        row->shown = true;
-        ListRows(d, shot.list)->push_back(std::move(row));
-    }
-    ListChanged(d, shot.list);
-    return 0;
+const std::vector<Shot> &Shots() {
+    static const std::vector<Shot> shots = {
+        {"systems.png", [] { CoSysShowListDlg(nullptr); }, {}, "dialog102"},
+        {"system-edit.png",
+         [] { CoSysShowListDlg(nullptr); },
+         {{"dialog102",
+           [](QWidget *d) {
+               SelectRow(d, 1057, "EUR89 32");
+               Click(d, 1003);
+           }}},
+         "dialog103"},
+        {"datums.png", [] { CoSysShowListDlg(nullptr); }, {{"dialog102", [](QWidget *d) { Click(d, 1058); }}},
+         "dialog119"},
+        {"vertical.png", [] { CoSysVerShowListDlg(nullptr); }, {}, "dialog128"},
+        {"geoids.png", [] { CoSysGeoideShowListDlg(nullptr); }, {}, "dialog131"},
+        {"refsys.png", [] { CoSysRefSysShowListDlg(nullptr); }, {}, "dialog130"},
+    };
+    return shots;
 }
 
 // The dialog's client area under a caption bar.
@@ -69,6 +98,38 @@ QImage Framed(QWidget *dialog) {
     return image;
 }
 
+// Takes a shot: follows its path, saves the picture, then closes every
+// window it opened (a picture not reached within a few seconds fails).
+bool Take(const Shot &shot, const QString &out) {
+    size_t next = 0;
+    bool saved = false, closing = false;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(30);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) return;
+        if (++ticks > 200) closing = true;
+        if (closing) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) box->reject();
+            else w->close();
+            return;
+        }
+        if (next < shot.path.size() && w->objectName() == shot.path[next].window) {
+            // From a timer of its own: the click may run a nested dialog loop.
+            auto act = shot.path[next++].act;
+            QTimer::singleShot(0, [act, w] { act(w); });
+        } else if (next == shot.path.size() && w->objectName() == shot.pictured) {
+            QApplication::processEvents();
+            saved = Framed(w).save(out + u'/' + QString::fromLatin1(shot.file));
+            closing = true;
+        }
+    });
+    timer.start();
+    shot.open();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -81,17 +142,11 @@ int main(int argc, char **argv) {
     QDir().mkpath(out);
     const std::string empty = QDir::tempPath().toStdString() + "/kv9cosys-screenshots-data";
     CoSysSetPaths(argv[1], empty.c_str());
+    vTransSetPaths(argv[1], empty.c_str());
     if (!Kv9QtInstallUiBackend()) return 1;
     int failed = 0;
-    for (const Shot &shot : kShots) {
-        bool saved = false;
-        QTimer::singleShot(0, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog) return;
-            saved = Framed(dialog).save(out + u'/' + QString::fromLatin1(shot.file));
-            dialog->close();
-        });
-        DialogBoxParam(nullptr, shot.templateNumber, ShotProc, const_cast<Shot *>(&shot));
+    for (const Shot &shot : Shots()) {
+        const bool saved = Take(shot, out);
         std::printf("%s %s\n", saved ? "wrote" : "FAILED", shot.file);
         failed += saved ? 0 : 1;
     }

@@ -1,6 +1,7 @@
 #include "dialogs/templates.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -29,6 +30,10 @@ ControlSpec Edit(int id, int x, int y, int w, unsigned style = kField) {
 ControlSpec Combo(int id, int x, int y, int w, bool sorted) {
     return {id, KV9_CTL_COMBO_BOX, "", {x, y, x + w, y + 12}, kTab | (sorted ? KV9_STYLE_SORTED : 0u)};
 }
+// Wide enough for its text (about three dialog units a character, and the
+// English texts shown at run time are as long): never below kButtonW.
+int ButtonWidth(const char *text) { return std::max(kButtonW, 3 * static_cast<int>(std::strlen(text)) + 10); }
+
 ControlSpec Button(int id, const char *text, int x, int y, int w = kButtonW) {
     return {id, id == 1 ? KV9_CTL_DEFAULT_BUTTON : KV9_CTL_BUTTON, text, {x, y, x + w, y + kButtonH}, kTab};
 }
@@ -68,10 +73,11 @@ struct Builder {
     }
     // Buttons in a row ending at the right edge `right`, at y.
     Builder &ButtonRow(int y, int right, std::initializer_list<std::pair<int, const char *>> buttons) {
-        int x = right - static_cast<int>(buttons.size()) * (kButtonW + kGap) + kGap;
+        int x = right + kGap;
+        for (auto &[id, text] : buttons) x -= ButtonWidth(text) + kGap;
         for (auto &[id, text] : buttons) {
-            Add(Button(id, text, x, y));
-            x += kButtonW + kGap;
+            Add(Button(id, text, x, y, ButtonWidth(text)));
+            x += ButtonWidth(text) + kGap;
         }
         return *this;
     }
@@ -92,12 +98,14 @@ DlgTemplate ListDialog(int number, const char *caption, int listId, bool single,
     const int listH = 200;
     b.Add(List(listId, kMargin, kMargin, listW, listH, single));
     int x = kMargin + listW + kGap + 3, y = kMargin;
+    int w = kButtonW;
+    for (auto &[id, text] : buttons) w = std::max(w, ButtonWidth(text));
     for (auto &[id, text] : buttons) {
-        b.Add(Button(id, text, x, y));
+        b.Add(Button(id, text, x, y, w));
         y += kButtonH + 4;
     }
-    b.Add(Button(1, "Lukk", x, kMargin + listH - 2 * kButtonH - 4));
-    b.Add(Button(9, "Hjelp", x, kMargin + listH - kButtonH));
+    b.Add(Button(1, "Lukk", x, kMargin + listH - 2 * kButtonH - 4, w));
+    b.Add(Button(9, "Hjelp", x, kMargin + listH - kButtonH, w));
     return b.Done();
 }
 

@@ -2,8 +2,11 @@
 // output and exit status, on the delivered catalogue.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cosys_cli.h"
 
@@ -209,6 +212,26 @@ TEST_F(CosysTable, ReadingCreatesNoDataFolder) {
         EXPECT_EQ(r.status, 0) << cmd << "\n" << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+} // namespace
+
+namespace {
+
+// The dialog commands open real windows; without a display they say so and
+// fail rather than wait for a user who cannot come.
+TEST_F(CosysTable, DialogsWithoutADisplayFailAtOnce) {
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (const char *v = std::getenv(name)) saved.emplace_back(name, v);
+        unsetenv(name);
+    }
+    for (const char *dialog : {"systems", "vertical", "geoids", "refsys", "datums"}) {
+        CliResult r = Cosys(std::string("dialog ") + dialog);
+        EXPECT_EQ(r.status, 1) << dialog;
+        EXPECT_NE(r.err.find(std::string("cosys: dialog ") + dialog + ": "), std::string::npos) << r.err;
+    }
+    for (const auto &[name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cli.h"
+#include "internal_access.h"
+#include "kv9cosys.h"
 
 #ifdef KV9_WITH_QT
 #include <QApplication>
@@ -24,9 +26,14 @@ struct DialogCommand {
     ShowDialog show;
 };
 const DialogCommand kDialogCommands[] = {
-    {"systems", nullptr},       {"vertical", nullptr},        {"geoids", nullptr},
-    {"refsys", nullptr},        {"datums", nullptr},          {"transformations", nullptr},
-    {"height-transformations", nullptr}, {"install", nullptr},
+    {"systems", [] { return CoSysShowListDlg(nullptr); }},
+    {"vertical", [] { return CoSysVerShowListDlg(nullptr); }},
+    {"geoids", [] { return CoSysGeoideShowListDlg(nullptr); }},
+    {"refsys", [] { return CoSysRefSysShowListDlg(nullptr); }},
+    {"datums", ShowDatumListDlg},
+    {"transformations", nullptr},
+    {"height-transformations", nullptr},
+    {"install", nullptr},
 };
 
 // Options handed to Qt.

@@ -16,6 +16,10 @@ bool ReadDatumById(const std::string &id, ZEL_DATUM &d);
 bool ReadVerDatumById(const std::string &id, ZEL_VERDATUM &d);
 bool ReadProjectionById(const std::string &id, ZEL_PROJECTION &p);
 
+// The horizontal datum list on its own: hosts reach it only through
+// "Datum..." of the systems list. The dialog's result (1 Close, 0 otherwise).
+int ShowDatumListDlg();
+
 // The entries of trans.ini (section Transformation or HeightTransformation):
 // there is no enumeration of transformations. fn gets each entry read into
 // a record, or null and the reason when the entry cannot be read. False

@@ -1,0 +1,195 @@
+// The library's own dialogs in real Qt windows, played with the mouse and
+// keyboard under the offscreen platform as a person would play them: each
+// story opens a dialog through the public functions a host calls, over a
+// copy of the delivered catalogue, and reads what the Data files hold after.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kv9cosys.h"
+#include "kv9cosys_qt.h"
+#include "test_support.h"
+
+namespace {
+
+// The window a step waits for: a dialog by its template ("dialog102") or
+// "message" for a message box.
+QString Name(QWidget *w) { return qobject_cast<QMessageBox *>(w) ? QStringLiteral("message") : w->objectName(); }
+
+// A user's steps, each taken when its window is the active modal one, also
+// inside the nested event loops of dialogs that a step opens.
+class Script {
+public:
+    using Act = std::function<void(QWidget *)>;
+    Script() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start();
+    }
+    Script &On(const QString &window, Act act) {
+        steps_.push_back({window, std::move(act)});
+        return *this;
+    }
+    // The steps not taken, for a failure message.
+    QStringList Left() const {
+        QStringList left;
+        for (size_t i = next_; i < steps_.size(); ++i) left << steps_[i].window;
+        return left;
+    }
+
+private:
+    struct Step {
+        QString window;
+        Act act;
+    };
+    void Poll() {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || next_ >= steps_.size() || Name(w) != steps_[next_].window) return;
+        // Acted on from a timer of its own: a timer whose slot runs a nested
+        // dialog loop is not fired again until the slot returns.
+        Act act = steps_[next_++].act;
+        QTimer::singleShot(0, [act, w] { act(w); });
+    }
+    QTimer timer_;
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+};
+
+template <class T> T *Control(QWidget *dialog, int id) {
+    return dialog->findChild<T *>(QStringLiteral("c%1").arg(id));
+}
+
+void Click(QWidget *dialog, int id) {
+    QPushButton *b = Control<QPushButton>(dialog, id);
+    QVERIFY2(b, qPrintable(QStringLiteral("no button %1").arg(id)));
+    QVERIFY2(b->isEnabled(), qPrintable(QStringLiteral("button %1 disabled").arg(id)));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void Type(QWidget *dialog, int id, const QString &text) {
+    QLineEdit *e = Control<QLineEdit>(dialog, id);
+    QVERIFY2(e, qPrintable(QStringLiteral("no edit %1").arg(id)));
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+int RowWith(QTreeView *view, const QString &text) {
+    for (int r = 0; view && r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, 0).data().toString() == text) return r;
+    return -1;
+}
+
+void ClickRow(QWidget *dialog, int list, const QString &text) {
+    QTreeView *view = Control<QTreeView>(dialog, list);
+    const int row = RowWith(view, text);
+    QVERIFY2(row >= 0, qPrintable("no row " + text));
+    view->scrollTo(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(row, 0)).center());
+}
+
+constexpr int kSystems = 1057; // list of 102
+constexpr int kDatums = 1059;  // list of 119
+
+} // namespace
+
+class QtDialogStories : public QObject {
+    Q_OBJECT
+
+    TempDir tmp_;
+    std::string sys_, data_, sysText_;
+    QTimer watchdog_;
+
+    // A step that fails leaves its window open: close every window after a
+    // while so that the story ends, failed.
+    void StartWatchdog() {
+        watchdog_.setInterval(20000);
+        QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+            watchdog_.setInterval(300);
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->reject();
+            else if (QWidget *w = QApplication::activeModalWidget()) w->close();
+        });
+        watchdog_.start();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(Kv9QtInstallUiBackend() == 1);
+        StartWatchdog();
+    }
+    void init() {
+        static int n = 0;
+        const std::string run = "run" + std::to_string(++n);
+        sys_ = tmp_.MakeDir(run + "/sys");
+        data_ = tmp_.MakeDir(run + "/data");
+        for (const char *file : {"cosys.ini", "trans.ini"})
+            WriteFile(sys_ + "/" + file, ReadFile(DeliveredSysFolder() + "/" + file));
+        sysText_ = ReadFile(sys_ + "/cosys.ini");
+        CoSysSetPaths(sys_.c_str(), data_.c_str());
+        vTransSetPaths(sys_.c_str(), data_.c_str());
+    }
+    void cleanup() { QCOMPARE(ReadFile(sys_ + "/cosys.ini"), sysText_); }
+
+    // New from the focused row: the typed ID becomes capitals, the entry is
+    // in the Data cosys.ini and its row in the list.
+    void newSystemIsSavedAndListed() {
+        bool listed = false;
+        Script s;
+        s.On("dialog102", [](QWidget *d) {
+             ClickRow(d, kSystems, "NGO II");
+             Click(d, 1002);
+         })
+            .On("dialog103", [](QWidget *d) {
+                Type(d, 1006, "qt test");
+                Type(d, 1007, "System typed in a window");
+                Click(d, 1);
+            })
+            .On("dialog102", [&listed](QWidget *d) {
+                listed = RowWith(Control<QTreeView>(d, kSystems), "QT TEST") >= 0;
+                Click(d, 1);
+            });
+        QCOMPARE(CoSysShowListDlg(nullptr), 1);
+        QVERIFY2(s.Left().isEmpty(), qPrintable("steps not taken: " + s.Left().join(", ")));
+        QVERIFY(listed);
+        const std::string data = ReadFile(data_ + "/cosys.ini");
+        QVERIFY(data.find("\nQT TEST=") != std::string::npos);
+        QVERIFY(data.find("System typed in a window") != std::string::npos);
+    }
+
+    // A datum that a system uses cannot be deleted: a message box says which.
+    void datumInUseIsRefused() {
+        QString told;
+        bool kept = false;
+        Script s;
+        s.On("dialog102", [](QWidget *d) { Click(d, 1058); })
+            .On("dialog119", [](QWidget *d) {
+                ClickRow(d, kDatums, "HD72");
+                Click(d, 1004);
+            })
+            .On("message", [&told](QWidget *w) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                told = box->text();
+                box->accept();
+            })
+            .On("dialog119", [&kept](QWidget *d) {
+                kept = RowWith(Control<QTreeView>(d, kDatums), "HD72") >= 0;
+                Click(d, 1);
+            })
+            .On("dialog102", [](QWidget *d) { Click(d, 1); });
+        QCOMPARE(CoSysShowListDlg(nullptr), 1);
+        QVERIFY2(s.Left().isEmpty(), qPrintable("steps not taken: " + s.Left().join(", ")));
+        QCOMPARE(told, QStringLiteral("Cannot delete datum.\nIt is in use by coordinate system HD72 EOV."));
+        QVERIFY(kept);
+    }
+};
+
+QTEST_MAIN(QtDialogStories)
+#include "qt_dialog_stories_test.moc"
