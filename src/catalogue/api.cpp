@@ -8,7 +8,6 @@
 #include <map>
 #include <mutex>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include "catalogue/codec.h"
 #include "catalogue/pairs.h"
@@ -89,19 +88,13 @@ const char *FirstPair(char *value, const char *key) {
 }
 
 // The catalogue a read would open now: the Data file when it exists, else the
-// Sys file, else none; with its identity (device, inode, size, modification
-// time).
-std::string CatalogueForRead(struct stat *st) {
+// Sys file, else none; with its stamp.
+std::string CatalogueForRead(FileStamp *stamp) {
     std::string data = JoinPath(DataFolder(), "cosys.ini");
-    if (stat(data.c_str(), st) == 0 && S_ISREG(st->st_mode)) return data;
+    if (TakeRegularFileStamp(data.c_str(), stamp)) return data;
     std::string sys = JoinPath(SysFolder(), "cosys.ini");
-    if (stat(sys.c_str(), st) == 0 && S_ISREG(st->st_mode)) return sys;
+    if (TakeRegularFileStamp(sys.c_str(), stamp)) return sys;
     return "";
-}
-
-bool SameFile(const struct stat &a, const struct stat &b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 // Read handle kept between the steps of an enumeration. It holds no open file,
@@ -114,7 +107,7 @@ struct EnumSnapshot {
     IniFile *ini = nullptr;
     std::string sysFolder, dataFolder;
     bool fromData = false;
-    struct stat st {};
+    FileStamp stamp;
 };
 EnumSnapshot gEnumSnapshot;
 
@@ -126,23 +119,23 @@ void DropEnumSnapshot() {
 bool SnapshotStillValid() {
     const EnumSnapshot &snap = gEnumSnapshot;
     if (!snap.ini || snap.sysFolder != SysFolder() || snap.dataFolder != DataFolder()) return false;
-    struct stat st {};
-    const bool dataExists = stat(JoinPath(DataFolder(), "cosys.ini"), &st) == 0 && S_ISREG(st.st_mode);
-    return snap.fromData ? dataExists && SameFile(st, snap.st) : !dataExists;
+    FileStamp data;
+    const bool dataExists = TakeRegularFileStamp(JoinPath(DataFolder(), "cosys.ini"), &data);
+    return snap.fromData ? dataExists && data == snap.stamp : !dataExists;
 }
 
 IniFile *EnumCatalogue(bool fresh) {
     if (!fresh && SnapshotStillValid()) return gEnumSnapshot.ini;
     DropEnumSnapshot();
-    struct stat st {};
-    std::string path = CatalogueForRead(&st);
+    FileStamp stamp;
+    std::string path = CatalogueForRead(&stamp);
     if (path.empty()) return nullptr;
     EnumSnapshot &snap = gEnumSnapshot;
     snap.ini = IniOpen(path.c_str(), kIniRead);
     snap.sysFolder = SysFolder();
     snap.dataFolder = DataFolder();
     snap.fromData = path == JoinPath(DataFolder(), "cosys.ini");
-    snap.st = st;
+    snap.stamp = stamp;
     return snap.ini;
 }
 

@@ -1,7 +1,5 @@
 #include "geodesy/geoid_grid.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -15,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/files.h"
 
 namespace {
 
@@ -33,30 +32,9 @@ constexpr size_t kMaxCachedFiles = 8;
 // (FAT keeps two seconds; most Linux file systems keep a clock tick).
 constexpr int64_t kTimeStampStepNs = int64_t{2} * 1000000000;
 
-struct FileIdentity {
-    int64_t size = -1;
-    int64_t mtimeSec = 0;
-    int64_t mtimeNsec = 0;
-    uint64_t inode = 0;
-    uint64_t device = 0;
-    bool operator==(const FileIdentity &) const = default;
-    int64_t MtimeNs() const { return mtimeSec * 1000000000 + mtimeNsec; }
-};
-
-bool StatFile(const char *path, FileIdentity *id) {
-    struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    id->size = st.st_size;
-    id->mtimeSec = st.st_mtim.tv_sec;
-    id->mtimeNsec = st.st_mtim.tv_nsec;
-    id->inode = st.st_ino;
-    id->device = st.st_dev;
-    return true;
-}
-
 struct CachedGrid {
     std::string path;
-    FileIdentity identity;
+    FileStamp identity;
     std::vector<unsigned char> bytes;
     int64_t checkedAt = 0; // monotonic nanoseconds of the last stat
     // Modified so shortly before it was read that a later rewrite of the same
@@ -246,8 +224,8 @@ GeoidGridError GeoidGridFileHeight(const char *path, double latDeg, double lonDe
         return HeightFrom(*it, latDeg, lonDeg, value, h);
     }
 
-    FileIdentity id;
-    if (!StatFile(path, &id)) {
+    FileStamp id;
+    if (!TakeRegularFileStamp(path, &id)) {
         if (it != gCache.end()) gCache.erase(it);
         return GeoidGridError::kOpen;
     }
@@ -270,12 +248,13 @@ GeoidGridError GeoidGridFileHeight(const char *path, double latDeg, double lonDe
         fresh.checkedAt = now;
         // A time stamp far in the future (a skewed clock) is not one a later
         // write shares, and it would be racy until the clock caught up.
-        fresh.racy = std::llabs(id.MtimeNs() - readAt) <= kTimeStampStepNs;
+        fresh.racy = std::llabs(id.mtimeNs - readAt) <= kTimeStampStepNs;
         fresh.bytes.resize(static_cast<size_t>(id.size));
         size_t got = std::fread(fresh.bytes.data(), 1, fresh.bytes.size(), file.get());
         // A file that changed while being read is not kept.
-        FileIdentity after;
-        if (got == fresh.bytes.size() && std::fgetc(file.get()) == EOF && StatFile(path, &after) && after == id) {
+        FileStamp after;
+        if (got == fresh.bytes.size() && std::fgetc(file.get()) == EOF && TakeRegularFileStamp(path, &after) &&
+            after == id) {
             gCache.push_front(std::move(fresh));
             if (gCache.size() > kMaxCachedFiles) gCache.pop_back();
             return HeightFrom(gCache.front(), latDeg, lonDeg, value, h);

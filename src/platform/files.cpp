@@ -10,6 +10,36 @@
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+void FillStamp(const struct stat &st, FileStamp *stamp) {
+    stamp->device = static_cast<uint64_t>(st.st_dev);
+    stamp->inode = static_cast<uint64_t>(st.st_ino);
+    stamp->size = static_cast<int64_t>(st.st_size);
+    stamp->mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp->regular = S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+bool TakeFileStamp(const char *path, FileStamp *stamp) {
+    struct stat st;
+    if (!path || stat(path, &st) != 0) return false;
+    FillStamp(st, stamp);
+    return true;
+}
+
+bool TakeFileStamp(int fd, FileStamp *stamp) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    FillStamp(st, stamp);
+    return true;
+}
+
+bool TakeRegularFileStamp(const char *path, FileStamp *stamp) {
+    return TakeFileStamp(path, stamp) && stamp->regular;
+}
+
 bool PathExists(const char *path) {
     struct stat st;
     return path && *path && stat(path, &st) == 0;

@@ -1,6 +1,7 @@
 // File-system helpers standing in for the module and file services.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 bool PathExists(const char *path);  // file or folder
@@ -13,3 +14,25 @@ bool HasFolderPart(const char *path);
 int CopyFileNoOverwrite(const char *src, const char *dst);
 // Absolute path of the loaded module containing this code.
 std::string ModulePath();
+
+// What tells one version of a file from another without reading it: device,
+// inode, size and modification time to the nanosecond. Caches of parsed files
+// keep the stamp they were filled from and read again when it differs. The
+// time stamp alone can miss a rewrite of the same size within the file
+// system's time step; a cache that must see that too also checks MtimeNs()
+// against the time it read the file.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+    int64_t mtimeNs = 0;
+    bool regular = false; // a regular file (not a folder, device or pipe)
+    bool operator==(const FileStamp &) const = default;
+};
+// Stamp of the file a path names (links followed); false when it cannot be
+// examined. A folder or other non-regular file has a stamp with regular false.
+bool TakeFileStamp(const char *path, FileStamp *stamp);
+// The same for an open file descriptor.
+bool TakeFileStamp(int fd, FileStamp *stamp);
+// Stamp of a regular file: false also when the path names something else.
+bool TakeRegularFileStamp(const char *path, FileStamp *stamp);

@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace {
 
 struct IniItem {
@@ -143,25 +145,6 @@ std::string Serialise(const IniData &d) {
 
 // ---- the cache of parsed files --------------------------------------------
 
-struct FileStamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = -1;
-    int64_t mtimeNs = 0;
-    bool operator==(const FileStamp &o) const {
-        return dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
-    }
-};
-
-FileStamp StampOf(const struct stat &st) {
-    FileStamp f;
-    f.dev = st.st_dev;
-    f.ino = st.st_ino;
-    f.size = st.st_size;
-    f.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return f;
-}
-
 struct CacheEntry {
     FileStamp stamp;
     std::shared_ptr<const IniData> data;
@@ -214,12 +197,11 @@ bool ReadWholeFile(int fd, std::string &out) {
 std::shared_ptr<const IniData> Load(const std::string &path, FileStamp *stampOut = nullptr) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    FileStamp stamp;
+    if (!TakeFileStamp(fd, &stamp) || !stamp.regular) {
         close(fd);
         return nullptr;
     }
-    FileStamp stamp = StampOf(st);
     if (stampOut) *stampOut = stamp;
     if (auto hit = CacheFind(path, stamp)) {
         close(fd);
@@ -425,8 +407,8 @@ bool IniClose(IniFile *ini) {
         // Another handle of this process (which shares our folder lock) may
         // have replaced the file since we read it: apply our changes to what
         // is there now instead of writing back our older view.
-        struct stat now;
-        if (stat(ini->path.c_str(), &now) == 0 && !(StampOf(now) == ini->loaded)) {
+        FileStamp now;
+        if (TakeFileStamp(ini->path.c_str(), &now) && !(now == ini->loaded)) {
             if (std::shared_ptr<const IniData> fresh = Load(ini->path)) {
                 auto merged = std::make_shared<IniData>(*fresh);
                 for (const IniOp &op : ini->journal) {
@@ -439,8 +421,8 @@ bool IniClose(IniFile *ini) {
             }
         }
         ok = ReplaceFile(ini->path, Serialise(*data));
-        struct stat st;
-        if (ok && stat(ini->path.c_str(), &st) == 0) CacheStore(ini->path, StampOf(st), data);
+        FileStamp written;
+        if (ok && TakeFileStamp(ini->path.c_str(), &written)) CacheStore(ini->path, written, data);
     }
     if (ini->locked) UnlockFolder(FolderOf(ini->path));
     delete ini;

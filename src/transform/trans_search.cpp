@@ -1,11 +1,11 @@
 // The default transformation of a pair of systems.
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "catalogue/api.h"
 #include "catalogue/records.h"
+#include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/ini.h"
 #include "platform/text.h"
@@ -54,18 +54,16 @@ struct IndexEntry {
     bool isDefault;
 };
 
-struct FileStamp {
+// The file an index was built from: its path and its version.
+struct IndexSource {
     std::string path;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = -1;
-    long long mtimeNs = -1;
-    bool operator==(const FileStamp &) const = default;
+    FileStamp stamp;
+    bool operator==(const IndexSource &) const = default;
 };
 
 struct SectionIndex {
     bool valid = false;
-    FileStamp stamp;
+    IndexSource source;
     std::vector<IndexEntry> entries; // the readable entries before the first unreadable one
     bool stopped = false;            // an unreadable entry ends the section
     char stopId[31] = "";
@@ -73,14 +71,9 @@ struct SectionIndex {
 
 SectionIndex gIndex[2]; // Transformation, HeightTransformation
 
-bool StampOf(const char *path, FileStamp &stamp) {
-    struct stat st;
-    if (!path || ::stat(path, &st) != 0) return false;
-    stamp.path = path;
-    stamp.dev = st.st_dev;
-    stamp.ino = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+bool SourceOf(const char *path, IndexSource &source) {
+    if (!path || !TakeFileStamp(path, &source.stamp)) return false;
+    source.path = path;
     return true;
 }
 
@@ -124,15 +117,15 @@ void BuildIndex(SectionIndex &ix, IniFile *ini, bool height) {
 
 const SectionIndex *IndexOf(IniFile *ini, bool height) {
     SectionIndex &ix = gIndex[height ? 1 : 0];
-    FileStamp stamp;
-    if (!StampOf(IniFileName(ini), stamp)) {
+    IndexSource source;
+    if (!SourceOf(IniFileName(ini), source)) {
         ix.valid = false;
         return nullptr;
     }
-    if (!ix.valid || !(ix.stamp == stamp)) {
+    if (!ix.valid || !(ix.source == source)) {
         ix.valid = false;
         BuildIndex(ix, ini, height);
-        ix.stamp = stamp;
+        ix.source = source;
         ix.valid = true;
     }
     return &ix;

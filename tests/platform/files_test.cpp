@@ -1,8 +1,11 @@
-// File helpers: the copy that refuses an existing target.
+// File helpers: the copy that refuses an existing target, the file stamp.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "test_support.h"
@@ -35,6 +38,62 @@ TEST(Paths, ExistenceTests) {
     EXPECT_FALSE(PathExists(""));
     EXPECT_FALSE(PathExists(nullptr));
     EXPECT_FALSE(PathExists((dir / "none").c_str()));
+}
+
+// The stamp is what the caches of parsed files trust: it must change for
+// every kind of new version a writer can leave, and only then.
+TEST(FileStamp, ChangesWithEveryNewVersionOfTheFile) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path file = dir / "a.ini";
+    WriteFile(file, "[S]\nk=1\n");
+    FileStamp first;
+    ASSERT_TRUE(TakeFileStamp(file.c_str(), &first));
+    EXPECT_TRUE(first.regular);
+    EXPECT_EQ(first.size, 8);
+    FileStamp again, viaFd;
+    ASSERT_TRUE(TakeRegularFileStamp(file.c_str(), &again));
+    EXPECT_EQ(again, first);
+    int fd = open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(TakeFileStamp(fd, &viaFd));
+    close(fd);
+    EXPECT_EQ(viaFd, first);
+
+    struct Case {
+        const char *what;
+        void (*change)(const fs::path &);
+    } cases[] = {
+        {"same size, other time",
+         [](const fs::path &f) {
+             WriteFile(f, "[S]\nk=2\n");
+             fs::last_write_time(f, fs::last_write_time(f) + std::chrono::nanoseconds(1));
+         }},
+        {"same bytes, other time",
+         [](const fs::path &f) { fs::last_write_time(f, fs::last_write_time(f) - std::chrono::seconds(5)); }},
+        {"other size", [](const fs::path &f) { WriteFile(f, "[S]\nk=10\n"); }},
+        {"replaced by rename", [](const fs::path &f) {
+             const auto time = fs::last_write_time(f);
+             const std::string bytes = ReadFile(f);
+             WriteFile(f.string() + ".new", bytes);
+             fs::last_write_time(f.string() + ".new", time);
+             fs::rename(f.string() + ".new", f);
+         }}};
+    for (const Case &c : cases) {
+        FileStamp before, after;
+        ASSERT_TRUE(TakeFileStamp(file.c_str(), &before)) << c.what;
+        c.change(file);
+        ASSERT_TRUE(TakeFileStamp(file.c_str(), &after)) << c.what;
+        EXPECT_FALSE(after == before) << c.what;
+    }
+
+    FileStamp folder;
+    EXPECT_TRUE(TakeFileStamp(dir.path().c_str(), &folder));
+    EXPECT_FALSE(folder.regular);
+    EXPECT_FALSE(TakeRegularFileStamp(dir.path().c_str(), &folder));
+    EXPECT_FALSE(TakeFileStamp((dir / "none").c_str(), &folder));
+    EXPECT_FALSE(TakeFileStamp(static_cast<const char *>(nullptr), &folder));
+    EXPECT_FALSE(TakeFileStamp(-1, &folder));
 }
 
 } // namespace
