@@ -1,25 +1,13 @@
-// Catalogue API internals: the SOSI table, the attribute store behind the
-// current systems, the enumeration cursors and the number input box used by
-// the interactive mean height. The exported functions are declared in
-// include/kv9cosys.h.
+// Catalogue API internals: the attribute store behind the current systems,
+// the enumeration cursors and the number input box used by the interactive
+// mean height; the SOSI table is in catalogue/sosi.h. The exported functions
+// are declared in include/kv9cosys.h.
 #pragma once
 
-#include <span>
 #include <string>
 
+#include "catalogue/sosi.h"
 #include "kv9cosys.h"
-
-// One row of the built-in table of SOSI coordinate-system codes (SOSI is the
-// Norwegian national geodata standard; its codes serve as national codes).
-struct SosiRow {
-    int sosi;
-    int epsg; // 0 = none
-    const char *id;
-};
-std::span<const SosiRow> SosiTable();
-// First row with this Id (exact), or with this SOSI code; null when none.
-const SosiRow *SosiRowById(const char *id);
-const SosiRow *SosiRowByCode(int sosi);
 
 // Stand-in for the suite's attribute store: named texts the library publishes
 // (the current systems) and never reads back itself.

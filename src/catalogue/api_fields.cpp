@@ -9,6 +9,7 @@
 #include "catalogue/api.h"
 #include "catalogue/codec.h"
 #include "catalogue/records.h"
+#include "catalogue/sosi.h"
 #include "geodesy/constants.h"
 #include "platform/folders.h"
 #include "platform/format.h"
