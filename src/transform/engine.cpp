@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "catalogue/codec.h"
@@ -12,6 +11,7 @@
 #include "platform/guard.h"
 #include "platform/text.h"
 #include "platform/translate.h"
+#include "transform/kinds.h"
 #include "transform/plane.h"
 #include "transform/trans.h"
 
@@ -25,91 +25,48 @@ namespace {
 constexpr double kNoRemark = 9999.0;
 char gDocumentation[1024];
 
-struct Value {
-    const char *key;
-    double value;
-};
-
-// One line per value, all in one format.
-void Lines(const char *format, std::initializer_list<Value> values) {
-    for (const Value &v : values)
-        AppendBounded(gDocumentation, FormatC(format, v.key, v.value).c_str(), sizeof gDocumentation);
-}
-
-// Offsets and translations with 4 decimals, factors and angles with 13.
-constexpr const char *kOffsetLine = "%-6s: %18.4lf\r\n";
-constexpr const char *kFactorLine = "%-6s: %18.13lf\r\n";
-constexpr const char *kRecursiveLine = "%-3s: %15.3f\r\n";
-
 void Text(const char *text) { AppendBounded(gDocumentation, text, sizeof gDocumentation); }
 
-void NamedText(const char *label, const char *value) {
-    Text(FormatC("%-23s: %s\r\n", label, value).c_str());
-}
-
-const char *ExtraPointsModeText(int mode) {
-    switch (mode) {
-    case 0: return Tr("Extra points are not used");
-    case 1: return Tr("Use extra points together with Kartverkets shared points");
-    case 2: return Tr("Use extra points only");
-    default: return "";
+// A plane parameter's line: offsets and translations with 4 decimals,
+// factors and angles with 13, recursive coefficients with 3.
+const char *LineFormat(int decimals) {
+    switch (decimals) {
+    case 4: return "%-6s: %18.4lf\r\n";
+    case 13: return "%-6s: %18.13lf\r\n";
+    default: return "%-3s: %15.3f\r\n";
     }
 }
 
 void Document(ZEL_TRANS *t) {
-    switch (TransType(t)) {
-    case kUxHelmert: {
-        Text("Transformasjonsparametre: HELMERT\r\n");
-        HelmertParams p{};
-        if (!GetHelmertParams(t, &p, 0)) break;
-        Lines(kOffsetLine, {{"A0", p.A0}, {"B0", p.B0}});
-        Lines(kFactorLine, {{"A1", p.A1}, {"B1", p.B1}});
-        break;
+    const TransKindDesc *kind = TransKindOf(TransType(t));
+    if (!kind) return;
+    if (!IsExternalKind(*kind)) {
+        if (!kind->docTitle) return;
+        if (kind->docTranslated) {
+            Text(Tr(kind->docTitle));
+            Text("\n");
+        } else {
+            Text(kind->docTitle);
+        }
+        TransParams p;
+        if (!GetShownParams(t, *kind, p, 0)) return;
+        auto line = [&](const TransField &f) {
+            Text(FormatC(LineFormat(f.decimals), f.key, FieldNumber(p, f)).c_str());
+        };
+        if (kind->docOrder.empty())
+            for (const TransField &f : kind->fields) line(f);
+        else
+            for (int i : kind->docOrder) line(kind->fields[static_cast<size_t>(i)]);
+        return;
     }
-    case kUxAffine: {
-        Text("Transformasjonsparametre: AFFINE\r\n");
-        AffineParams p{};
-        if (!GetAffineParams(t, &p, 0)) break;
-        Lines(kOffsetLine, {{"A0", p.A0}, {"B0", p.B0}});
-        Lines(kFactorLine, {{"A1", p.A1}, {"B1", p.B1}, {"A2", p.A2}, {"B2", p.B2}});
-        break;
-    }
-    case kUxRecursive: {
-        Text("Transformasjonsparametre: REKURSIV\r\n");
-        RecursiveParams p{};
-        if (!GetRecursiveParams(t, &p, 0)) break;
-        Lines(kRecursiveLine, {{"PX", p.PX}, {"PY", p.PY}, {"SX", p.SX}, {"SY", p.SY}});
-        static const char *const a[8] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7"};
-        static const char *const b[8] = {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7"};
-        for (int k = 0; k < 8; ++k) Lines(kRecursiveLine, {{a[k], p.A[k]}});
-        for (int k = 0; k < 8; ++k) Lines(kRecursiveLine, {{b[k], p.B[k]}});
-        break;
-    }
-    case kUxSeven: {
-        Text(Tr("Transformation parameters: 7-parameter"));
-        Text("\n");
-        SevenParams p{};
-        if (!GetSevenParams(t, &p, 0)) break;
-        Lines(kOffsetLine, {{"T1", p.T1}, {"T2", p.T2}, {"T3", p.T3}});
-        Lines(kFactorLine, {{"R1", p.R1}, {"R2", p.R2}, {"R3", p.R3}, {"D", p.D}});
-        break;
-    }
-    case kKindSkt:
-        NamedText("Biblioteksnavn", t->Skt.DllName);
-        NamedText("Fellespunkt filnavn", t->Skt.CommonPointsFileName);
-        NamedText("Ekstrapunkt filnavn", t->Skt.ExtraPointsFileName);
-        NamedText("Ekstrapunkt modus", ExtraPointsModeText(t->Skt.ExtraPointsMode));
-        break;
-    case kKindSktHeight:
-        NamedText("Biblioteksnavn", t->Skt.DllName);
-        NamedText("Geoidemodell filnavn", t->Skt.GeoideModelFile1);
-        break;
-    case kKindSktGeoid:
-        NamedText("Biblioteksnavn", t->Skt.DllName);
-        NamedText("Geoidemodell filnavn1", t->Skt.GeoideModelFile1);
-        NamedText("Geoidemodell filnavn2", t->Skt.GeoideModelFile2);
-        break;
-    default: break;
+    TransParams p;
+    p.skt = t->Skt;
+    p.gtrans = t->Gtrans;
+    for (const TransField &f : kind->fields) {
+        if (!f.docLabel) continue;
+        const char *member = reinterpret_cast<const char *>(&p) + f.offset;
+        const char *value = f.type == FieldType::Short ? f.docText(*reinterpret_cast<const short *>(member)) : member;
+        Text(FormatC("%-23s: %s\r\n", f.docLabel, value).c_str());
     }
 }
 
@@ -122,21 +79,12 @@ bool External(ZEL_TRANS *t, const char *pointId, double *x, double *y, double *h
         SetTransLastError("Trans: the point has no finite coordinates");
         return false;
     }
-    switch (t->Kind) {
-    case kKindGtrans: return GtransEngineTransform(t, x, y, h);
-    case kKindProj:
-    case kKindProjHeight: {
-        bool ok = ProjEngineTransform(t, x, y, h);
-        if (!t->SetupFailed && status) *status = kNoRemark;
-        return ok;
-    }
-    case kKindSkt:
-    case kKindSktHeight:
-    case kKindSktGeoid: return SktEngineTransform(t, pointId ? pointId : "", x, y, h, status);
-    default:
+    const TransKindDesc *kind = TransKindOf(t->Kind);
+    if (!kind || !kind->transform) {
         SetTransLastError(FormatC("Trans: unknown transformation type %d", t->Kind).c_str());
         return false;
     }
+    return kind->transform(t, pointId, x, y, h, status);
 }
 
 } // namespace

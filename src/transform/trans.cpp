@@ -16,7 +16,7 @@
 #include "platform/report.h"
 #include "platform/text.h"
 #include "platform/translate.h"
-#include "transform/engine.h"
+#include "transform/kinds.h"
 
 namespace {
 
@@ -30,24 +30,6 @@ constexpr const char *kFileName = "trans.ini";
 
 const char *SectionOf(bool height) { return height ? kHeightSection : kSection; }
 
-struct TypeName {
-    int code;
-    const char *name;
-};
-constexpr TypeName kTypeNames[] = {
-    {1, "Recursive"},
-    {2, "Helmert"},
-    {3, "Affin"},
-    {7, "7-parameter"},
-    {10, "Pos dependant"},
-    {101, "Statens Kartverk"},
-    {102, "Height transformation: Statens Kartverk"},
-    {103, "Height differences between geoide models"},
-    {104, "Swedish Surveying Department - Gtrans"},
-    {105, "PROJ - Open Source Geospatial Foundation"},
-    {106, "Height transformation: PROJ"},
-};
-
 bool Is(const char *a, const char *b) { return std::strcmp(a, b) == 0; }
 
 void SetId(ZEL_TRANS *t, const char *id) {
@@ -58,121 +40,23 @@ void SetId(ZEL_TRANS *t, const char *id) {
 // ---------------------------------------------------------------------------
 // Reading
 
-struct NumKey {
-    const char *key;
-    double *field;
-    int decimals; // as written: offsets 4, factors and angles 13, recursive 3
-};
-
-// Numeric keys of the plane types, in written order: the one key list of
-// the reader and the writer.
-struct PlaneBuffers {
-    SevenParams seven{};
-    HelmertParams helmert{};
-    AffineParams affine{};
-    RecursiveParams recursive{};
-
-    // Returns the number of keys of the type (at most 20) and fills keys.
-    int Keys(int type, NumKey *keys) {
-        int n = 0;
-        switch (type) {
-        case kUxRecursive: {
-            RecursiveParams &r = recursive;
-            keys[n++] = {"PX", &r.PX, 3};
-            keys[n++] = {"PY", &r.PY, 3};
-            keys[n++] = {"SX", &r.SX, 3};
-            keys[n++] = {"SY", &r.SY, 3};
-            static const char *const a[8] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7"};
-            static const char *const b[8] = {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7"};
-            for (int k = 0; k < 8; ++k) keys[n++] = {a[k], &r.A[k], 3};
-            for (int k = 0; k < 8; ++k) keys[n++] = {b[k], &r.B[k], 3};
-            break;
-        }
-        case kUxHelmert:
-            keys[n++] = {"A0", &helmert.A0, 4};
-            keys[n++] = {"A1", &helmert.A1, 13};
-            keys[n++] = {"B0", &helmert.B0, 4};
-            keys[n++] = {"B1", &helmert.B1, 13};
-            break;
-        case kUxAffine:
-            keys[n++] = {"A0", &affine.A0, 4};
-            keys[n++] = {"A1", &affine.A1, 13};
-            keys[n++] = {"A2", &affine.A2, 13};
-            keys[n++] = {"B0", &affine.B0, 4};
-            keys[n++] = {"B1", &affine.B1, 13};
-            keys[n++] = {"B2", &affine.B2, 13};
-            break;
-        case kUxSeven:
-            keys[n++] = {"T1", &seven.T1, 4};
-            keys[n++] = {"T2", &seven.T2, 4};
-            keys[n++] = {"T3", &seven.T3, 4};
-            keys[n++] = {"R1", &seven.R1, 13};
-            keys[n++] = {"R2", &seven.R2, 13};
-            keys[n++] = {"R3", &seven.R3, 13};
-            keys[n++] = {"D", &seven.D, 13};
-            break;
-        default:
-            break;
-        }
-        return n;
+// Offers a key to the working kind; false when the kind has no such key in
+// this section (the key is then ignored).
+bool KindKey(const TransKindDesc *kind, bool height, const char *key, const char *value, ZEL_TRANS *t,
+             TransParams &p) {
+    if (!kind || !(kind->sections & (height ? kInHeight : kInHorizontal))) return false;
+    if (kind->calcDate && Is(key, "CalcDate")) {
+        CopyField(t->CalcDate, value);
+        return true;
     }
-};
-
-// Offers a type-specific key to the working type; false when the type has no
-// such key (the key is then ignored).
-bool TypeKey(int type, bool height, const char *key, const char *value, ZEL_TRANS *t, PlaneBuffers &plane,
-             ZEL_SKTTRANS &skt, ZEL_GTRANS &gtrans) {
-    if (height && type != kKindSktHeight && type != kKindSktGeoid) return false;
-    if (type == kUxHelmert || type == kUxAffine) {
-        if (Is(key, "CalcDate")) {
-            CopyField(t->CalcDate, value);
-            return true;
+    for (const TransField &f : kind->fields) {
+        if (!Is(key, f.key) && !(f.alias && Is(key, f.alias))) continue;
+        char *member = reinterpret_cast<char *>(&p) + f.offset;
+        switch (f.type) {
+        case FieldType::Number: FieldNumber(p, f) = IniParseDouble(value); break;
+        case FieldType::Text: CopyBounded(member, value, f.size); break;
+        case FieldType::Short: *reinterpret_cast<short *>(member) = static_cast<short>(IniParseInt(value)); break;
         }
-    }
-    if (type == kUxRecursive || type == kUxHelmert || type == kUxAffine || type == kUxSeven) {
-        NumKey keys[20];
-        int n = plane.Keys(type, keys);
-        for (int i = 0; i < n; ++i)
-            if (Is(key, keys[i].key)) {
-                *keys[i].field = IniParseDouble(value);
-                return true;
-            }
-        return false;
-    }
-    if (type == kKindSkt || type == kKindSktHeight || type == kKindSktGeoid) {
-        if (Is(key, "DllName")) {
-            CopyField(skt.DllName, value);
-            return true;
-        }
-        if (type == kKindSkt || type == kKindSktHeight) {
-            if (Is(key, "CommonPointsFileName")) {
-                CopyField(skt.CommonPointsFileName, value);
-                return true;
-            }
-        }
-        if (type == kKindSkt) {
-            if (Is(key, "ExtraPointsFileName")) {
-                CopyField(skt.ExtraPointsFileName, value);
-                return true;
-            }
-            if (Is(key, "ExtraPointsMode")) {
-                skt.ExtraPointsMode = static_cast<short>(IniParseInt(value));
-                return true;
-            }
-            return false;
-        }
-        if (Is(key, "GeoideModelFile1") || Is(key, "HeightRefFile")) {
-            CopyField(skt.GeoideModelFile1, value);
-            return true;
-        }
-        if (type == kKindSktGeoid && Is(key, "GeoideModelFile2")) {
-            CopyField(skt.GeoideModelFile2, value);
-            return true;
-        }
-        return false;
-    }
-    if (type == kKindGtrans && Is(key, "GtransTfFileName")) {
-        CopyField(gtrans.GtransTfFileName, value);
         return true;
     }
     return false;
@@ -243,9 +127,8 @@ void SetTransLastErrorF(const char *format, ...) {
 const char *TransLastError() { return gTransLastError; }
 
 const char *TransTypeName(int code) {
-    for (const TypeName &t : kTypeNames)
-        if (t.code == code) return Tr(t.name);
-    return "";
+    const TransKindDesc *kind = TransKindOf(code);
+    return kind ? Tr(kind->name) : "";
 }
 
 int TransTypeFromName(const char *text) {
@@ -304,10 +187,9 @@ int ReadTrans(ZEL_TRANS *t, IniFile *ini, bool height) {
     t->Default = 0;
     UxSetReversible(t->Plane, 0);
 
-    PlaneBuffers plane;
-    ZEL_SKTTRANS skt{};
-    ZEL_GTRANS gtrans{};
+    TransParams params;
     int type = 0;
+    const TransKindDesc *kind = nullptr;
     const char *fromKey = height ? "FromCoSysVer" : "FromCoSys";
     const char *toKey = height ? "ToCoSysVer" : "ToCoSys";
     char *cursor = value;
@@ -320,9 +202,10 @@ int ReadTrans(ZEL_TRANS *t, IniFile *ini, bool height) {
                                t->Id);
             return 0;
         }
-        if (Is(key, "Type"))
+        if (Is(key, "Type")) {
             type = IniParseInt(v);
-        else if (Is(key, fromKey))
+            kind = TransKindOf(type);
+        } else if (Is(key, fromKey))
             CopyField(t->FromCoSys, v);
         else if (Is(key, toKey))
             CopyField(t->ToCoSys, v);
@@ -333,43 +216,14 @@ int ReadTrans(ZEL_TRANS *t, IniFile *ini, bool height) {
         else if (Is(key, "Default"))
             t->Default = IniParseInt(v);
         else
-            TypeKey(type, height, key, v, t, plane, skt, gtrans);
+            KindKey(kind, height, key, v, t, params);
     }
 
     t->Kind = kKindPlane;
-    bool taken = true;
-    if (!height) {
-        switch (type) {
-        case kUxRecursive: UxSetRecursive(t->Plane, plane.recursive); break;
-        case kUxHelmert: UxSetHelmert(t->Plane, plane.helmert); break;
-        case kUxAffine: UxSetAffine(t->Plane, plane.affine); break;
-        case kUxSeven: UxSetSeven(t->Plane, plane.seven); break;
-        case kKindSkt:
-        case kKindSktHeight:
-        case kKindSktGeoid:
-            t->Skt = skt;
-            t->Kind = type;
-            break;
-        case kKindGtrans:
-            t->Gtrans = gtrans;
-            t->Kind = type;
-            break;
-        case kKindProj:
-        case kKindProjHeight: t->Kind = type; break;
-        default: taken = false; break;
-        }
-    } else {
-        switch (type) {
-        case kKindSktHeight:
-        case kKindSktGeoid:
-            t->Skt = skt;
-            t->Kind = type;
-            break;
-        case kKindProjHeight: t->Kind = type; break;
-        default: taken = false; break;
-        }
-    }
-    if (!taken && t->Plane) {
+    if (kind && (kind->sections & (height ? kInHeight : kInHorizontal))) {
+        if (IsExternalKind(*kind)) t->Kind = type;
+        kind->take(t, params);
+    } else if (t->Plane) {
         // A type without parameters here (10, or one this section does not
         // hold) must not keep transforming with the previous entry's plane
         // parameters: the record then transforms no point.
@@ -388,48 +242,30 @@ std::string TransValue(const ZEL_TRANS *t, bool height) {
     AppendText(out, "Description", t->Description);
     AppendInt(out, "Reversible", UxGetReversible(t->Plane));
     AppendInt(out, "Default", t->Default);
-    const UxTransform *ux = t->Plane;
-    const ZEL_SKTTRANS &skt = t->Skt;
-    if (!height && ux) {
-        switch (type) {
-        case kUxRecursive:
-        case kUxHelmert:
-        case kUxAffine:
-        case kUxSeven: {
-            if (type == kUxHelmert || type == kUxAffine) AppendCalcDate(out, t->CalcDate);
-            PlaneBuffers plane{ux->Seven, ux->Helmert, ux->Affine, ux->Recursive};
-            NumKey keys[20];
-            int n = plane.Keys(type, keys);
-            for (int i = 0; i < n; ++i) AppendNumber(out, keys[i].key, *keys[i].field, keys[i].decimals);
-            break;
+    const TransKindDesc *kind = TransKindOf(type);
+    const int section = height ? kInHeight : kInHorizontal;
+    // The Transformation section writes a kind's keys only for a record with
+    // a plane object.
+    if (kind && (kind->sections & section) && (height || t->Plane)) {
+        TransParams params;
+        if (const UxTransform *ux = t->Plane) {
+            params.seven = ux->Seven;
+            params.helmert = ux->Helmert;
+            params.affine = ux->Affine;
+            params.recursive = ux->Recursive;
         }
-        case kKindSkt:
-            AppendText(out, "DllName", skt.DllName);
-            AppendText(out, "CommonPointsFileName", skt.CommonPointsFileName);
-            AppendText(out, "ExtraPointsFileName", skt.ExtraPointsFileName);
-            AppendInt(out, "ExtraPointsMode", skt.ExtraPointsMode);
-            break;
-        case kKindSktHeight:
-            AppendText(out, "DllName", skt.DllName);
-            AppendText(out, "GeoideModelFile1", skt.GeoideModelFile1);
-            break;
-        case kKindSktGeoid:
-            AppendText(out, "DllName", skt.DllName);
-            AppendText(out, "GeoideModelFile1", skt.GeoideModelFile1);
-            AppendText(out, "GeoideModelFile2", skt.GeoideModelFile2);
-            break;
-        case kKindGtrans: AppendText(out, "GtransTfFileName", t->Gtrans.GtransTfFileName); break;
-        default: break;
-        }
-    } else if (height) {
-        if (type == kKindSktHeight) {
-            AppendText(out, "DllName", skt.DllName);
-            AppendText(out, "HeightRefFile", skt.GeoideModelFile1);
-            AppendText(out, "CommonPointsFileName", skt.CommonPointsFileName);
-        } else if (type == kKindSktGeoid) {
-            AppendText(out, "DllName", skt.DllName);
-            AppendText(out, "GeoideModelFile1", skt.GeoideModelFile1);
-            AppendText(out, "GeoideModelFile2", skt.GeoideModelFile2);
+        params.skt = t->Skt;
+        params.gtrans = t->Gtrans;
+        if (kind->calcDate) AppendCalcDate(out, t->CalcDate);
+        for (const TransField &f : kind->fields) {
+            if (!(f.written & section)) continue;
+            const char *key = height && f.aliasInHeight ? f.alias : f.key;
+            const char *member = reinterpret_cast<const char *>(&params) + f.offset;
+            switch (f.type) {
+            case FieldType::Number: AppendNumber(out, key, FieldNumber(params, f), f.decimals); break;
+            case FieldType::Text: AppendText(out, key, member); break;
+            case FieldType::Short: AppendInt(out, key, *reinterpret_cast<const short *>(member)); break;
+            }
         }
     }
     if (out.size() >= kTransValueSize) {
@@ -542,16 +378,9 @@ int SaveTrans(ZEL_TRANS *t, bool height) {
 }
 
 void ReleaseEngines(ZEL_TRANS *t) {
-    if (!t) return;
-    switch (t->Kind) {
-    case kKindSkt:
-    case kKindSktHeight:
-    case kKindSktGeoid: ReleaseSktTrans(t); break;
-    case kKindGtrans: ReleaseGtransTrans(t); break;
-    case kKindProj:
-    case kKindProjHeight: ReleaseProjTrans(t); break;
-    default: break;
-    }
+    if (!t || t->Kind == kKindPlane) return;
+    const TransKindDesc *kind = TransKindOf(t->Kind);
+    if (kind && kind->release) kind->release(t);
 }
 
 // ---------------------------------------------------------------------------

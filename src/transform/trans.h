@@ -19,20 +19,10 @@
 #include <vector>
 
 #include "kv9cosys.h"
+#include "transform/kinds.h"
 #include "transform/plane.h"
 
 struct IniFile;
-
-// Kind of a record: 100 for the plane types, else the external type code.
-enum TransKind {
-    kKindPlane = 100,
-    kKindSkt = 101,       // "Statens Kartverk"
-    kKindSktHeight = 102, // height transformation through an SKT library
-    kKindSktGeoid = 103,  // height differences between two geoid models
-    kKindGtrans = 104,
-    kKindProj = 105,
-    kKindProjHeight = 106,
-};
 
 inline constexpr size_t kTransValueSize = 2048; // value of one trans.ini entry
 inline constexpr size_t kTransNameSize = 50;    // entry names during enumeration
@@ -125,6 +115,9 @@ int SetSevenParams(ZEL_TRANS *t, const SevenParams *p, int raw);
 int SetAffineParams(ZEL_TRANS *t, const AffineParams *p, int raw);
 int SetHelmertParams(ZEL_TRANS *t, const HelmertParams *p, int raw);
 int SetRecursiveParams(ZEL_TRANS *t, const RecursiveParams *p, int raw);
+// A plane kind's stored parameters into p, shown in the user's axes as above
+// unless raw; 0 when the record holds none of that kind.
+int GetShownParams(const ZEL_TRANS *t, const TransKindDesc &kind, TransParams &p, int raw);
 // The source system's user system when both systems share their axis order
 // (their MatXIndex and MatYIndex); false otherwise.
 bool UserAxesApply(const ZEL_TRANS *t, ZEL_USERSYS *user);

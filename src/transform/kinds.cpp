@@ -1,0 +1,166 @@
+#include "transform/kinds.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "platform/translate.h"
+#include "transform/engine.h"
+
+namespace {
+
+using enum AxisRole;
+
+// Offsets and translations are written with 4 decimals, factors and angles
+// with 13, the recursive coefficients with 3.
+constexpr TransField Num(const char *key, size_t offset, int decimals, AxisRole role, const char *partner) {
+    return {key, FieldType::Number, offset, 0, decimals, role, partner};
+}
+
+#define KV9_NUM(block, member, key, decimals, role, partner)                                                           \
+    Num(key, offsetof(TransParams, block.member), decimals, role, partner)
+#define KV9_TEXT(member)                                                                                               \
+    FieldType::Text, offsetof(TransParams, member), sizeof(std::declval<TransParams>().member), 0, None, nullptr
+
+constexpr TransField kHelmertFields[] = {
+    KV9_NUM(helmert, A0, "A0", 4, East, "B0"),
+    KV9_NUM(helmert, A1, "A1", 13, East, "A1"),
+    KV9_NUM(helmert, B0, "B0", 4, North, "A0"),
+    KV9_NUM(helmert, B1, "B1", 13, North, "B1"),
+};
+constexpr int kHelmertDoc[] = {0, 2, 1, 3};
+
+constexpr TransField kAffineFields[] = {
+    KV9_NUM(affine, A0, "A0", 4, East, "B0"),  KV9_NUM(affine, A1, "A1", 13, East, "B2"),
+    KV9_NUM(affine, A2, "A2", 13, East, "B1"), KV9_NUM(affine, B0, "B0", 4, North, "A0"),
+    KV9_NUM(affine, B1, "B1", 13, North, "A2"), KV9_NUM(affine, B2, "B2", 13, North, "A1"),
+};
+constexpr int kAffineDoc[] = {0, 3, 1, 4, 2, 5};
+
+constexpr TransField kSevenFields[] = {
+    KV9_NUM(seven, T1, "T1", 4, East, "T2"),   KV9_NUM(seven, T2, "T2", 4, North, "T1"),
+    KV9_NUM(seven, T3, "T3", 4, Up, "T3"),     KV9_NUM(seven, R1, "R1", 13, East, "R2"),
+    KV9_NUM(seven, R2, "R2", 13, North, "R1"), KV9_NUM(seven, R3, "R3", 13, Up, "R3"),
+    KV9_NUM(seven, D, "D", 13, None, "D"),
+};
+
+// Written as PX, PY, SX, SY, then the coefficients of A and of B.
+constexpr TransField kRecursiveFields[] = {
+    KV9_NUM(recursive, PX, "PX", 3, East, "PY"),     KV9_NUM(recursive, PY, "PY", 3, North, "PX"),
+    KV9_NUM(recursive, SX, "SX", 3, East, "SY"),     KV9_NUM(recursive, SY, "SY", 3, North, "SX"),
+    KV9_NUM(recursive, A[0], "A0", 3, East, "B0"),   KV9_NUM(recursive, A[1], "A1", 3, East, "B1"),
+    KV9_NUM(recursive, A[2], "A2", 3, East, "B2"),   KV9_NUM(recursive, A[3], "A3", 3, East, "B3"),
+    KV9_NUM(recursive, A[4], "A4", 3, East, "B4"),   KV9_NUM(recursive, A[5], "A5", 3, East, "B5"),
+    KV9_NUM(recursive, A[6], "A6", 3, East, "B6"),   KV9_NUM(recursive, A[7], "A7", 3, East, "B7"),
+    KV9_NUM(recursive, B[0], "B0", 3, North, "A0"),  KV9_NUM(recursive, B[1], "B1", 3, North, "A1"),
+    KV9_NUM(recursive, B[2], "B2", 3, North, "A2"),  KV9_NUM(recursive, B[3], "B3", 3, North, "A3"),
+    KV9_NUM(recursive, B[4], "B4", 3, North, "A4"),  KV9_NUM(recursive, B[5], "B5", 3, North, "A5"),
+    KV9_NUM(recursive, B[6], "B6", 3, North, "A6"),  KV9_NUM(recursive, B[7], "B7", 3, North, "A7"),
+};
+
+const char *ExtraPointsModeText(int mode) {
+    switch (mode) {
+    case 0: return Tr("Extra points are not used");
+    case 1: return Tr("Use extra points together with Kartverkets shared points");
+    case 2: return Tr("Use extra points only");
+    default: return "";
+    }
+}
+
+constexpr TransField kDllName{"DllName", KV9_TEXT(skt.DllName), nullptr, kInBoth, false, "Biblioteksnavn"};
+
+constexpr TransField kSktFields[] = {
+    kDllName,
+    {"CommonPointsFileName", KV9_TEXT(skt.CommonPointsFileName), nullptr, kInBoth, false, "Fellespunkt filnavn"},
+    {"ExtraPointsFileName", KV9_TEXT(skt.ExtraPointsFileName), nullptr, kInBoth, false, "Ekstrapunkt filnavn"},
+    {"ExtraPointsMode", FieldType::Short, offsetof(TransParams, skt.ExtraPointsMode), 0, 0, None, nullptr, nullptr,
+     kInBoth, false, "Ekstrapunkt modus", ExtraPointsModeText},
+};
+
+// The height section names the geoid model file HeightRefFile and adds the
+// common points; either name reads in both sections.
+constexpr TransField kSktHeightFields[] = {
+    kDllName,
+    {"GeoideModelFile1", KV9_TEXT(skt.GeoideModelFile1), "HeightRefFile", kInBoth, true, "Geoidemodell filnavn"},
+    {"CommonPointsFileName", KV9_TEXT(skt.CommonPointsFileName), nullptr, kInHeight},
+};
+
+constexpr TransField kSktGeoidFields[] = {
+    kDllName,
+    {"GeoideModelFile1", KV9_TEXT(skt.GeoideModelFile1), "HeightRefFile", kInBoth, false, "Geoidemodell filnavn1"},
+    {"GeoideModelFile2", KV9_TEXT(skt.GeoideModelFile2), nullptr, kInBoth, false, "Geoidemodell filnavn2"},
+};
+
+constexpr TransField kGtransFields[] = {
+    {"GtransTfFileName", KV9_TEXT(gtrans.GtransTfFileName)},
+};
+
+#undef KV9_NUM
+#undef KV9_TEXT
+
+template <auto Member, auto Set> void TakePlane(ZEL_TRANS *t, const TransParams &p) { Set(t->Plane, p.*Member); }
+
+template <auto Member, auto Get> bool FetchPlane(const UxTransform *ux, TransParams &p) {
+    const auto *stored = Get(ux);
+    if (!stored) return false;
+    p.*Member = *stored;
+    return true;
+}
+
+void TakeSkt(ZEL_TRANS *t, const TransParams &p) { t->Skt = p.skt; }
+void TakeGtrans(ZEL_TRANS *t, const TransParams &p) { t->Gtrans = p.gtrans; }
+void TakeNothing(ZEL_TRANS *, const TransParams &) {}
+
+constexpr double kNoRemark = 9999.0;
+
+bool SktPoint(ZEL_TRANS *t, const char *pointId, double *x, double *y, double *h, double *status) {
+    return SktEngineTransform(t, pointId ? pointId : "", x, y, h, status);
+}
+bool GtransPoint(ZEL_TRANS *t, const char *, double *x, double *y, double *h, double *) {
+    return GtransEngineTransform(t, x, y, h);
+}
+// PROJ has no remarks: the status says so once the set-up has succeeded.
+bool ProjPoint(ZEL_TRANS *t, const char *, double *x, double *y, double *h, double *status) {
+    bool ok = ProjEngineTransform(t, x, y, h);
+    if (!t->SetupFailed && status) *status = kNoRemark;
+    return ok;
+}
+
+constexpr TransKindDesc kKinds[] = {
+    {kUxRecursive, "Recursive", kInHorizontal, kRecursiveFields, false, true, "Transformasjonsparametre: REKURSIV\r\n",
+     false, {}, TakePlane<&TransParams::recursive, UxSetRecursive>, FetchPlane<&TransParams::recursive, UxGetRecursive>,
+     nullptr, nullptr},
+    {kUxHelmert, "Helmert", kInHorizontal, kHelmertFields, true, true, "Transformasjonsparametre: HELMERT\r\n", false,
+     kHelmertDoc, TakePlane<&TransParams::helmert, UxSetHelmert>, FetchPlane<&TransParams::helmert, UxGetHelmert>,
+     nullptr, nullptr},
+    {kUxAffine, "Affin", kInHorizontal, kAffineFields, true, true, "Transformasjonsparametre: AFFINE\r\n", false,
+     kAffineDoc, TakePlane<&TransParams::affine, UxSetAffine>, FetchPlane<&TransParams::affine, UxGetAffine>, nullptr,
+     nullptr},
+    {kUxSeven, "7-parameter", kInHorizontal, kSevenFields, false, false, "Transformation parameters: 7-parameter",
+     true, {}, TakePlane<&TransParams::seven, UxSetSeven>, FetchPlane<&TransParams::seven, UxGetSeven>, nullptr,
+     nullptr},
+    // Never receives parameters: a record of this type transforms no point.
+    {kUxPosDependent, "Pos dependant", kInNone, {}, false, false, nullptr, false, {}, nullptr, nullptr, nullptr,
+     nullptr},
+    {kKindSkt, "Statens Kartverk", kInHorizontal, kSktFields, false, false, nullptr, false, {}, TakeSkt, nullptr,
+     SktPoint, ReleaseSktTrans},
+    {kKindSktHeight, "Height transformation: Statens Kartverk", kInBoth, kSktHeightFields, false, false, nullptr, false,
+     {}, TakeSkt, nullptr, SktPoint, ReleaseSktTrans},
+    {kKindSktGeoid, "Height differences between geoide models", kInBoth, kSktGeoidFields, false, false, nullptr, false,
+     {}, TakeSkt, nullptr, SktPoint, ReleaseSktTrans},
+    {kKindGtrans, "Swedish Surveying Department - Gtrans", kInHorizontal, kGtransFields, false, false, nullptr, false,
+     {}, TakeGtrans, nullptr, GtransPoint, ReleaseGtransTrans},
+    {kKindProj, "PROJ - Open Source Geospatial Foundation", kInHorizontal, {}, false, false, nullptr, false, {},
+     TakeNothing, nullptr, ProjPoint, ReleaseProjTrans},
+    {kKindProjHeight, "Height transformation: PROJ", kInBoth, {}, false, false, nullptr, false, {}, TakeNothing,
+     nullptr, ProjPoint, ReleaseProjTrans},
+};
+
+} // namespace
+
+std::span<const TransKindDesc> TransKinds() { return kKinds; }
+
+const TransKindDesc *TransKindOf(int code) {
+    for (const TransKindDesc &k : kKinds)
+        if (k.code == code) return &k;
+    return nullptr;
+}

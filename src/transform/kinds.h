@@ -1,0 +1,107 @@
+// The kinds of transformation, each described once: its type code and name,
+// the trans.ini sections that hold it, its keys (with their member, decimals
+// and role in the user-axis views), how a read entry becomes the record, its
+// documentation, and, for the external kinds, the engine's point routine and
+// release. The trans.ini codec, the documentation, the user-axis views and
+// the engine dispatch all walk this table; an edit dialog or a type chooser
+// can walk it as well.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "kv9cosys.h"
+#include "transform/plane.h"
+
+// Kind of a record: 100 for the plane types, else the external type code.
+enum TransKind {
+    kKindPlane = 100,
+    kKindSkt = 101,       // "Statens Kartverk"
+    kKindSktHeight = 102, // height transformation through an SKT library
+    kKindSktGeoid = 103,  // height differences between two geoid models
+    kKindGtrans = 104,
+    kKindProj = 105,
+    kKindProjHeight = 106,
+};
+
+// Everything the keys of an entry name, one block per kind: the reader fills
+// it before the record takes it, the writer collects it from the record.
+struct TransParams {
+    SevenParams seven{};
+    HelmertParams helmert{};
+    AffineParams affine{};
+    RecursiveParams recursive{};
+    ZEL_SKTTRANS skt{};
+    ZEL_GTRANS gtrans{};
+};
+
+enum class FieldType {
+    Number, // double, written with its decimals and trailing zeros trimmed
+    Text,   // char array, written quoted
+    Short,  // short, written as an integer
+};
+
+// The axis a parameter belongs to in the user-axis views: its sign follows
+// that axis' direction (None: never flipped).
+enum class AxisRole { None, East, North, Up };
+
+// Sections of trans.ini (bit mask).
+enum TransSections { kInNone = 0, kInHorizontal = 1, kInHeight = 2, kInBoth = 3 };
+
+struct TransField {
+    const char *key;   // written key; also the label of a plane parameter's documentation line
+    FieldType type;
+    size_t offset;     // of the member in TransParams
+    size_t size;       // of a Text member, with its terminator
+    int decimals;      // Number: as written and documented
+    AxisRole role;     // Number: for the user-axis views
+    const char *partner; // Number: key whose value the view shows here when the axes swap
+    const char *alias = nullptr;     // another key read into the member
+    int written = kInBoth;           // sections whose entries write the field
+    bool aliasInHeight = false;      // the height section writes it under the alias
+    const char *docLabel = nullptr;  // external kinds: label of its documentation line (null: not shown)
+    const char *(*docText)(int) = nullptr; // Short: the shown text of a value
+};
+
+struct TransKindDesc {
+    int code;         // Type in trans.ini
+    const char *name; // shown type name (untranslated)
+    int sections;     // TransSections whose entries may hold it
+    std::span<const TransField> fields;
+    bool calcDate;    // the entry carries CalcDate (before the numbers)
+
+    // Plane kinds: under an axis swap a parameter's sign follows the axis of
+    // the parameter it is taken from (true) or its own (false).
+    bool swapSignOfSource;
+    // Documentation: the heading, and the order of the parameter lines (indexes into fields; empty: field order).
+    const char *docTitle; // with its line end, or
+    bool docTranslated;   // translated, and then followed by "\n"
+
+    std::span<const int> docOrder;
+
+    // The record takes what the reader filled (the reader sets Kind).
+    void (*take)(ZEL_TRANS *t, const TransParams &p);
+    // Plane kinds: the plane object's parameters into p; false when it holds
+    // none of this kind (not Valid, or of another type).
+    bool (*fetch)(const UxTransform *ux, TransParams &p);
+    // External kinds: one point in place (see engine.h), and the release of
+    // what the engine loaded for the record. Null for plane kinds.
+    bool (*transform)(ZEL_TRANS *t, const char *pointId, double *x, double *y, double *h, double *status);
+    void (*release)(ZEL_TRANS *t);
+};
+
+// Every kind, in type-code order.
+std::span<const TransKindDesc> TransKinds();
+// The kind of a type code, or null.
+const TransKindDesc *TransKindOf(int code);
+// 1 for the kinds an engine runs (Kind is their code), 0 for the plane kinds
+// (Kind 100).
+inline bool IsExternalKind(const TransKindDesc &k) { return k.transform != nullptr; }
+
+// Number member of a field within a parameter block.
+inline double &FieldNumber(TransParams &p, const TransField &f) {
+    return *reinterpret_cast<double *>(reinterpret_cast<char *>(&p) + f.offset);
+}
+inline double FieldNumber(const TransParams &p, const TransField &f) {
+    return *reinterpret_cast<const double *>(reinterpret_cast<const char *>(&p) + f.offset);
+}
