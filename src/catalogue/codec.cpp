@@ -1,17 +1,14 @@
 #include "catalogue/codec.h"
 
-#include <clocale>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <strings.h>
 
+#include "catalogue/fields.h"
 #include "catalogue/pairs.h"
 #include "catalogue/records.h"
 #include "geodesy/constants.h"
-#include "platform/format.h"
 #include "platform/folders.h"
 #include "platform/ini.h"
 #include "platform/report.h"
@@ -19,48 +16,13 @@
 #include "sheets/sheetdef.h"
 
 // ---------------------------------------------------------------------------
-// Number and text formatting
+// The catalogue file and its entries
 // ---------------------------------------------------------------------------
 
 IniFile *OpenCatalogueForRead() { return OpenCatalogueFileForRead(LibraryCatalogueFile(kCatalogueFileName)); }
 IniFile *OpenCatalogueForWrite() { return OpenCatalogueFileForWrite(LibraryCatalogueFile(kCatalogueFileName)); }
 
 namespace {
-
-// " KEY:value" with the value as "%.<decimals>f" gives it, trailing zeros
-// trimmed, or the shortest text that reads back exactly where that format
-// would cut it.
-std::string NumberPair(const char *key, double value, int decimals) {
-    return FormatC(" %s:%s", key, ExactNumber(value, decimals, true, value).c_str());
-}
-
-// The same for an angle kept in radians and written in degrees ("%.9f").
-std::string DegreesPair(const char *key, double radians) {
-    return FormatC(" %s:%s", key,
-                   ExactNumber(radians * geodesy::kRadToDeg, 9, true, radians, geodesy::kDegToRad).c_str());
-}
-
-// Text for a quoted value: a double quote would end the value early, so it is
-// stored as an apostrophe; line breaks cannot stand in an INI value.
-std::string Quotable(const char *text) {
-    std::string s = text ? text : "";
-    for (char &c : s) {
-        if (c == '"') c = '\'';
-        else if (c == '\r' || c == '\n') c = ' ';
-    }
-    return s;
-}
-
-// Text for a value written without quotes: quoted after all when it holds a
-// blank or tab, which would end the value, another control character, which
-// would end it for the search tokenizer, or a parenthesis, which would make
-// that tokenizer swallow the pairs after it.
-std::string Bare(const char *text) {
-    std::string s = Quotable(text);
-    for (char c : s)
-        if (static_cast<unsigned char>(c) <= ' ' || c == '(' || c == ')') return "\"" + s + "\"";
-    return s;
-}
 
 bool Store(IniFile *ini, const char *section, const char *id, const std::string &value) {
     if (!ini) return false;
@@ -75,9 +37,6 @@ bool Store(IniFile *ini, const char *section, const char *id, const std::string 
     }
     return true;
 }
-
-bool Is(const char *key, const char *name) { return std::strcmp(key, name) == 0; }
-double Degrees(const char *v) { return IniParseDouble(v) * geodesy::kDegToRad; }
 
 // Value of an entry, or empty (a missing entry and an empty value are alike
 // to the readers).
@@ -161,83 +120,117 @@ char *NextToken(char **cursor, char **value) {
 // Writers
 // ---------------------------------------------------------------------------
 
-std::string CoordSystemValue(const ZEL_COSYS *cs) {
-    if (!cs) return "";
-    std::string v = FormatC("%s:\"%s\"", "Name", Quotable(cs->Name).c_str());
-    v += FormatC(" %s:%s", "Datum", Bare(cs->Datum.Id).c_str());
-    v += FormatC(" %s:%s", "Projection", Bare(cs->Projection.Id).c_str());
-    v += DegreesPair("RefLongitude", cs->RefLongitude);
-    v += DegreesPair("RefLatitude", cs->RefLatitude);
-    v += NumberPair("ShiftE", cs->ShiftE, 6);
-    v += NumberPair("ShiftN", cs->ShiftN, 6);
-    v += NumberPair("Scale", cs->Scale, 6);
-    v += FormatC(" %s:%s", "SheetSystem", Bare(cs->SheetSystem).c_str());
-    v += FormatC(" %s:%d", "Standard", cs->Standard);
-    v += NumberPair("DefaultGeoideH", cs->DefaultGeoideH, 6);
-    if (cs->Skt.DllName[0]) {
-        v += FormatC(" %s:%s", "SktDllName", Bare(cs->Skt.DllName).c_str());
-        v += FormatC(" %s:\"%s\"", "SktGeoideFilename", Quotable(cs->Skt.GeoideFilename).c_str());
-    }
-    v += FormatC(" %s:%d", "EPSG", cs->EPSG);
-    v += FormatC(" %s:%s", "NationalId", Bare(cs->NationalId).c_str());
-    if (cs->UserCoordSystem[0]) v += FormatC(" %s:%s", "UserCoordSystem", Bare(cs->UserCoordSystem).c_str());
-    return v;
+namespace {
+
+#define MEMBER(R, m) KV9_FIELD_MEMBER(R, m)
+
+// The SKT library's geoid file is written only with the library.
+constexpr bool HasSktLibrary(const ZEL_COSYS &cs) { return cs.Skt.DllName[0] != '\0'; }
+
+// The sections' pairs in the order the writers store them. Quoted names, the
+// blanks around pairs and the pairs written only in some cases are those of
+// the files this library has always written.
+constexpr Field<ZEL_COSYS> kCoordSystemFields[] = {
+    {"Name", FieldKind::kQuotedText, MEMBER(ZEL_COSYS, Name), "%s:%s"},
+    {"Datum", FieldKind::kText, MEMBER(ZEL_COSYS, Datum.Id), " %s:%s"},
+    {"Projection", FieldKind::kText, MEMBER(ZEL_COSYS, Projection.Id), " %s:%s"},
+    {"RefLongitude", FieldKind::kDegrees, MEMBER(ZEL_COSYS, RefLongitude), " %s:%s"},
+    {"RefLatitude", FieldKind::kDegrees, MEMBER(ZEL_COSYS, RefLatitude), " %s:%s"},
+    {"ShiftE", FieldKind::kNumber, MEMBER(ZEL_COSYS, ShiftE), " %s:%s", 6},
+    {"ShiftN", FieldKind::kNumber, MEMBER(ZEL_COSYS, ShiftN), " %s:%s", 6},
+    {"Scale", FieldKind::kNumber, MEMBER(ZEL_COSYS, Scale), " %s:%s", 6},
+    {"SheetSystem", FieldKind::kText, MEMBER(ZEL_COSYS, SheetSystem), " %s:%s"},
+    {"Standard", FieldKind::kInt, MEMBER(ZEL_COSYS, Standard), " %s:%s"},
+    {"DefaultGeoideH", FieldKind::kNumber, MEMBER(ZEL_COSYS, DefaultGeoideH), " %s:%s", 6},
+    {"SktDllName", FieldKind::kText, MEMBER(ZEL_COSYS, Skt.DllName), " %s:%s", 0, HasSktLibrary},
+    {"SktGeoideFilename", FieldKind::kQuotedText, MEMBER(ZEL_COSYS, Skt.GeoideFilename), " %s:%s", 0,
+     HasSktLibrary},
+    {"EPSG", FieldKind::kInt, MEMBER(ZEL_COSYS, EPSG), " %s:%s"},
+    {"NationalId", FieldKind::kText, MEMBER(ZEL_COSYS, NationalId), " %s:%s"},
+    {"UserCoordSystem", FieldKind::kText, MEMBER(ZEL_COSYS, UserCoordSystem), " %s:%s", 0,
+     [](const ZEL_COSYS &cs) { return cs.UserCoordSystem[0] != '\0'; }},
+};
+
+// The geoid method and model are written only when the system states them
+// itself (not taken from the reference systems of its datum).
+constexpr bool OwnGeoid(const ZEL_COSYS_VER &v) { return v.GeoideFromRefSys == 0; }
+
+constexpr Field<ZEL_COSYS_VER> kCoordSystemVerFields[] = {
+    {"Name", FieldKind::kQuotedText, MEMBER(ZEL_COSYS_VER, Name), "%s:%s"},
+    {"EPSG", FieldKind::kInt, MEMBER(ZEL_COSYS_VER, EPSG), " %s:%s"},
+    {"NationalId", FieldKind::kText, MEMBER(ZEL_COSYS_VER, NationalId), " %s:%s"},
+    {"VerDatum", FieldKind::kText, MEMBER(ZEL_COSYS_VER, VerDatum), " %s:%s"},
+    {"Standard", FieldKind::kFlag, MEMBER(ZEL_COSYS_VER, Standard), " %s:%s"},
+    {"GeoideHCalcMethod", FieldKind::kInt, MEMBER(ZEL_COSYS_VER, GeoideHCalcMethod), " %s:%s", 0, OwnGeoid},
+    {"GeoideModel", FieldKind::kText, MEMBER(ZEL_COSYS_VER, Geoide.Id), " %s:%s", 0,
+     [](const ZEL_COSYS_VER &v) { return OwnGeoid(v) && v.GeoideHCalcMethod == geodesy::kGeoidMethodModel; }},
+};
+
+constexpr Field<ZEL_DATUM> kDatumFields[] = {
+    {"Name", FieldKind::kQuotedText, MEMBER(ZEL_DATUM, Name), "%s:%s "},
+    {"EPSG", FieldKind::kInt, MEMBER(ZEL_DATUM, EPSG), " %s:%s"},
+    {"AMajor", FieldKind::kNumber, MEMBER(ZEL_DATUM, AMajor), " %s:%s", 9},
+    {"ACompr", FieldKind::kNumber, MEMBER(ZEL_DATUM, ACompr), " %s:%s", 9},
+    {"Standard", FieldKind::kInt, MEMBER(ZEL_DATUM, Standard), " %s:%s"},
+};
+
+constexpr Field<ZEL_VERDATUM> kVerDatumFields[] = {
+    {"Name", FieldKind::kQuotedText, MEMBER(ZEL_VERDATUM, Name), "%s:%s "},
+    {"EPSG", FieldKind::kInt, MEMBER(ZEL_VERDATUM, EPSG), " %s:%s"},
+    {"Standard", FieldKind::kFlag, MEMBER(ZEL_VERDATUM, Standard), " %s:%s"},
+};
+
+constexpr Field<ZEL_PROJECTION> kProjectionFields[] = {
+    {"Name", FieldKind::kQuotedText, MEMBER(ZEL_PROJECTION, Name), "%s:%s"},
+};
+
+constexpr Field<ZEL_GEOIDE> kGeoidemodelFields[] = {
+    {"Name", FieldKind::kQuotedText, MEMBER(ZEL_GEOIDE, Name), "%s:%s "},
+    {"DefaultGeoideH", FieldKind::kFixed, MEMBER(ZEL_GEOIDE, DefaultGeoideH), "%s:%s ", 3},
+    {"GeoideCalcType", FieldKind::kInt, MEMBER(ZEL_GEOIDE, GeoideCalcType), "%s:%s "},
+    {"DllFileName", FieldKind::kQuotedText, MEMBER(ZEL_GEOIDE, Skt.DllName), "%s:%s "},
+    {"GeoideFilename", FieldKind::kQuotedText, MEMBER(ZEL_GEOIDE, Skt.GeoideFilename), "%s:%s"},
+};
+
+constexpr Field<ZEL_REFSYS> kReferansesystemFields[] = {
+    {"Datum", FieldKind::kText, MEMBER(ZEL_REFSYS, Datum.Id), " %s:%s "},
+    {"VerDatum", FieldKind::kText, MEMBER(ZEL_REFSYS, VerDatum.Id), " %s:%s "},
+    {"Geoidemodel", FieldKind::kText, MEMBER(ZEL_REFSYS, Geoidemodel.Id), " %s:%s "},
+};
+
+#undef MEMBER
+
+static_assert(FieldSizesMatch(kCoordSystemFields) && FieldSizesMatch(kCoordSystemVerFields) &&
+              FieldSizesMatch(kDatumFields) && FieldSizesMatch(kVerDatumFields) &&
+              FieldSizesMatch(kProjectionFields) && FieldSizesMatch(kGeoidemodelFields) &&
+              FieldSizesMatch(kReferansesystemFields));
+
+// A pair handler that reads every pair through the rows of a section.
+template <typename R, size_t N> auto FieldReader(const Field<R> (&fields)[N], R *record) {
+    return [&fields, record](const char *key, const char *value) { ReadField(fields, *record, key, value); };
 }
 
-std::string DatumValue(const ZEL_DATUM *d) {
-    if (!d || !d->Id[0]) return "";
-    std::string v = FormatC("%s:\"%s\" ", "Name", Quotable(d->Name).c_str());
-    v += FormatC(" %s:%d", "EPSG", d->EPSG);
-    v += NumberPair("AMajor", d->AMajor, 9);
-    v += NumberPair("ACompr", d->ACompr, 9);
-    v += FormatC(" %s:%d", "Standard", d->Standard);
-    return v;
-}
+} // namespace
 
-std::string VerDatumValue(const ZEL_VERDATUM *d) {
-    if (!d || !d->Id[0]) return "";
-    std::string v = FormatC("%s:\"%s\" ", "Name", Quotable(d->Name).c_str());
-    v += FormatC(" %s:%d", "EPSG", d->EPSG);
-    v += FormatC(" %s:%d", "Standard", d->Standard ? 1 : 0);
-    return v;
-}
+std::string CoordSystemValue(const ZEL_COSYS *cs) { return cs ? WriteFields(kCoordSystemFields, *cs) : ""; }
+
+std::string DatumValue(const ZEL_DATUM *d) { return d && d->Id[0] ? WriteFields(kDatumFields, *d) : ""; }
+
+std::string VerDatumValue(const ZEL_VERDATUM *d) { return d && d->Id[0] ? WriteFields(kVerDatumFields, *d) : ""; }
 
 std::string ProjectionValue(const ZEL_PROJECTION *p) {
-    if (!p || !p->Id[0]) return "";
-    return FormatC("%s:\"%s\"", "Name", Quotable(p->Name).c_str());
+    return p && p->Id[0] ? WriteFields(kProjectionFields, *p) : "";
 }
 
 std::string GeoidemodelValue(const ZEL_GEOIDE *g) {
-    if (!g || !g->Id[0]) return "";
-    std::string v = FormatC("%s:\"%s\" ", "Name", Quotable(g->Name).c_str());
-    v += FormatC("%s:%s ", "DefaultGeoideH", ExactNumber(g->DefaultGeoideH, 3, false, g->DefaultGeoideH).c_str());
-    v += FormatC("%s:%d ", "GeoideCalcType", g->GeoideCalcType);
-    v += FormatC("%s:\"%s\" ", "DllFileName", Quotable(g->Skt.DllName).c_str());
-    v += FormatC("%s:\"%s\"", "GeoideFilename", Quotable(g->Skt.GeoideFilename).c_str());
-    return v;
+    return g && g->Id[0] ? WriteFields(kGeoidemodelFields, *g) : "";
 }
 
 std::string ReferansesystemValue(const ZEL_REFSYS *r) {
-    if (!r || !r->Id[0]) return "";
-    std::string v = FormatC(" %s:%s ", "Datum", Bare(r->Datum.Id).c_str());
-    v += FormatC(" %s:%s ", "VerDatum", Bare(r->VerDatum.Id).c_str());
-    v += FormatC(" %s:%s ", "Geoidemodel", Bare(r->Geoidemodel.Id).c_str());
-    return v;
+    return r && r->Id[0] ? WriteFields(kReferansesystemFields, *r) : "";
 }
 
-std::string CoordSystemVerValue(const ZEL_COSYS_VER *v) {
-    if (!v) return "";
-    std::string s = FormatC("%s:\"%s\"", "Name", Quotable(v->Name).c_str());
-    s += FormatC(" %s:%d", "EPSG", v->EPSG);
-    s += FormatC(" %s:%s", "NationalId", Bare(v->NationalId).c_str());
-    s += FormatC(" %s:%s", "VerDatum", Bare(v->VerDatum).c_str());
-    s += FormatC(" %s:%d", "Standard", v->Standard ? 1 : 0);
-    if (v->GeoideFromRefSys == 0) {
-        s += FormatC(" %s:%d", "GeoideHCalcMethod", v->GeoideHCalcMethod);
-        if (v->GeoideHCalcMethod == geodesy::kGeoidMethodModel) s += FormatC(" %s:%s", "GeoideModel", Bare(v->Geoide.Id).c_str());
-    }
-    return s;
-}
+std::string CoordSystemVerValue(const ZEL_COSYS_VER *v) { return v ? WriteFields(kCoordSystemVerFields, *v) : ""; }
 
 int WriteCoordSystem(const ZEL_COSYS *cs, IniFile *ini) {
     return cs && Store(ini, "CoordSystem", cs->Id, CoordSystemValue(cs));
@@ -313,18 +306,6 @@ namespace {
 
 constexpr const char *kRefSysSyntax = "Syntaks error in section Reference system for key %s";
 
-// Pair handler that fills the three Id fields of a reference system.
-auto ReferansesystemPair(ZEL_REFSYS *r) {
-    return [r](const char *key, const char *v) {
-        if (Is(key, "Datum"))
-            CopyField(r->Datum.Id, v);
-        else if (Is(key, "VerDatum"))
-            CopyField(r->VerDatum.Id, v);
-        else if (Is(key, "Geoidemodel"))
-            CopyField(r->Geoidemodel.Id, v);
-    };
-}
-
 } // namespace
 
 void ForEachRefSys(IniFile *ini, const std::function<bool(const char *name, const ZEL_REFSYS &r)> &fn) {
@@ -336,7 +317,7 @@ void ForEachRefSys(IniFile *ini, const std::function<bool(const char *name, cons
         if (!IniEntryAt(ini, i, name, sizeof name, value, sizeof value)) break;
         ZEL_REFSYS r;
         std::memset(&r, 0, sizeof r);
-        if (ForEachPair(value, kRefSysSyntax, name, ReferansesystemPair(&r)) && fn(name, r)) return;
+        if (ForEachPair(value, kRefSysSyntax, name, FieldReader(kReferansesystemFields, &r)) && fn(name, r)) return;
     }
 }
 
@@ -348,40 +329,7 @@ int ReadCoordSystem(ZEL_COSYS *cs, IniFile *ini) {
     cs->DefaultGeoideH = 0.0;
     cs->Scale = 1.0;
     bool ok = ForEachPair(value, "Syntaks error in section CoordSystem for key %s", cs->Id,
-                          [cs](const char *key, const char *v) {
-                              if (Is(key, "Name"))
-                                  CopyField(cs->Name, v);
-                              else if (Is(key, "Datum"))
-                                  CopyField(cs->Datum.Id, v);
-                              else if (Is(key, "Projection"))
-                                  CopyField(cs->Projection.Id, v);
-                              else if (Is(key, "RefLongitude"))
-                                  cs->RefLongitude = Degrees(v);
-                              else if (Is(key, "RefLatitude"))
-                                  cs->RefLatitude = Degrees(v);
-                              else if (Is(key, "ShiftE"))
-                                  cs->ShiftE = IniParseDouble(v);
-                              else if (Is(key, "ShiftN"))
-                                  cs->ShiftN = IniParseDouble(v);
-                              else if (Is(key, "Scale"))
-                                  cs->Scale = IniParseDouble(v);
-                              else if (Is(key, "SheetSystem"))
-                                  CopyField(cs->SheetSystem, v);
-                              else if (Is(key, "Standard"))
-                                  cs->Standard = IniParseInt(v);
-                              else if (Is(key, "DefaultGeoideH"))
-                                  cs->DefaultGeoideH = IniParseDouble(v);
-                              else if (Is(key, "SktDllName"))
-                                  CopyField(cs->Skt.DllName, v);
-                              else if (Is(key, "SktGeoideFilename"))
-                                  CopyField(cs->Skt.GeoideFilename, v);
-                              else if (Is(key, "EPSG"))
-                                  cs->EPSG = IniParseInt(v);
-                              else if (Is(key, "NationalId"))
-                                  CopyField(cs->NationalId, v);
-                              else if (Is(key, "UserCoordSystem"))
-                                  CopyField(cs->UserCoordSystem, v);
-                          });
+                          FieldReader(kCoordSystemFields, cs));
     return ok && ZoneFromId(cs);
 }
 
@@ -411,59 +359,30 @@ int ReadSubEntry(T *record, IniFile *ini, const char *section, const char *notFo
 
 int ReadDatum(ZEL_DATUM *d, IniFile *ini, int quiet) {
     return ReadSubEntry(d, ini, "Datum", quiet ? nullptr : "Could not find the datum %s in the file %s",
-                        "Syntaks error in section Datum for key %s", [d](const char *key, const char *v) {
-                            if (Is(key, "Name"))
-                                CopyField(d->Name, v);
-                            else if (Is(key, "AMajor"))
-                                d->AMajor = IniParseDouble(v);
-                            else if (Is(key, "ACompr"))
-                                d->ACompr = IniParseDouble(v);
-                            else if (Is(key, "Standard"))
-                                d->Standard = IniParseInt(v);
-                            else if (Is(key, "EPSG"))
-                                d->EPSG = IniParseInt(v);
-                        });
+                        "Syntaks error in section Datum for key %s", FieldReader(kDatumFields, d));
 }
 
 int ReadVerDatum(ZEL_VERDATUM *d, IniFile *ini, int quiet) {
     return ReadSubEntry(d, ini, "VerDatum", quiet ? nullptr : "Could not find the datum %s in the file %s",
-                        "Syntaks error in section VerDatum for key %s", [d](const char *key, const char *v) {
-                            if (Is(key, "Name"))
-                                CopyField(d->Name, v);
-                            else if (Is(key, "EPSG"))
-                                d->EPSG = IniParseInt(v);
-                            else if (Is(key, "Standard"))
-                                d->Standard = IniParseInt(v) > 0 ? 1 : 0;
-                        });
+                        "Syntaks error in section VerDatum for key %s", FieldReader(kVerDatumFields, d));
 }
 
 int ReadProjection(ZEL_PROJECTION *p, IniFile *ini) {
     return ReadSubEntry(p, ini, "Projection", "Could not find the projection %s in the file %s",
                         "Syntaks error in section Projection for key %s", [p](const char *key, const char *v) {
-                            if (Is(key, "Name")) CopyField(p->Name, v);
-                            p->Type = IniParseInt(p->Id);
+                            ReadField(kProjectionFields, *p, key, v);
+                            p->Type = IniParseInt(p->Id); // the type is the entry's Id
                         });
 }
 
 int ReadGeoidemodel(ZEL_GEOIDE *g, IniFile *ini) {
     return ReadSubEntry(g, ini, "Geoidemodel", "Could not find the Geoidemodel %s in the file %s",
-                        "Syntaks error in section Geoidemodel for key %s", [g](const char *key, const char *v) {
-                            if (Is(key, "DefaultGeoideH"))
-                                g->DefaultGeoideH = IniParseDouble(v);
-                            else if (Is(key, "GeoideCalcType"))
-                                g->GeoideCalcType = IniParseInt(v);
-                            else if (Is(key, "DllFileName"))
-                                CopyField(g->Skt.DllName, v);
-                            else if (Is(key, "GeoideFilename"))
-                                CopyField(g->Skt.GeoideFilename, v);
-                            else if (Is(key, "Name"))
-                                CopyField(g->Name, v);
-                        });
+                        "Syntaks error in section Geoidemodel for key %s", FieldReader(kGeoidemodelFields, g));
 }
 
 int ReadReferansesystem(ZEL_REFSYS *r, IniFile *ini) {
     return ReadSubEntry(r, ini, "Referansesystem", "Could not find the Reference system %s in the file %s",
-                        kRefSysSyntax, ReferansesystemPair(r));
+                        kRefSysSyntax, FieldReader(kReferansesystemFields, r));
 }
 
 int ReadCoordSystemVer(ZEL_COSYS_VER *v, IniFile *ini) {
@@ -471,22 +390,7 @@ int ReadCoordSystemVer(ZEL_COSYS_VER *v, IniFile *ini) {
     char value[kCatalogueValueSize];
     if (!GetValue(ini, "CoordSystemVer", v->Id, value)) return 0;
     bool ok = ForEachPair(value, "Syntaks error in section CoordSystemVer for key %s", v->Id,
-                          [v](const char *key, const char *s) {
-                              if (Is(key, "Name"))
-                                  CopyField(v->Name, s);
-                              else if (Is(key, "EPSG"))
-                                  v->EPSG = IniParseInt(s);
-                              else if (Is(key, "Standard"))
-                                  v->Standard = IniParseInt(s) > 0 ? 1 : 0;
-                              else if (Is(key, "NationalId"))
-                                  CopyField(v->NationalId, s);
-                              else if (Is(key, "VerDatum"))
-                                  CopyField(v->VerDatum, s);
-                              else if (Is(key, "GeoideHCalcMethod"))
-                                  v->GeoideHCalcMethod = IniParseInt(s);
-                              else if (Is(key, "GeoideModel"))
-                                  CopyField(v->Geoide.Id, s);
-                          });
+                          FieldReader(kCoordSystemVerFields, v));
     if (!ok) return 0;
     if (v->GeoideHCalcMethod == geodesy::kGeoidMethodNotStated) DeriveGeoideFromRefSys(v, ini);
     return 1;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "catalogue/fields.h"
 #include "catalogue/records.h"
-#include "geodesy/constants.h"
 #include "platform/folders.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -47,35 +47,34 @@ void ReportSyntax(const char *syntaxFormat, const char *id) { ReportErrorF(synta
 
 namespace {
 
+#define MEMBER(m) KV9_FIELD_MEMBER(ZEL_USERSYS, m)
+
+// The library only reads user systems: the rows have no write format.
+constexpr Field<ZEL_USERSYS> kUserSysFields[] = {
+    {"MatXIndex", FieldKind::kInt, MEMBER(MatXIndex), nullptr},
+    {"MatYIndex", FieldKind::kInt, MEMBER(MatYIndex), nullptr},
+    {"MatZIndex", FieldKind::kInt, MEMBER(MatZIndex), nullptr},
+    {"MatXDir", FieldKind::kInt, MEMBER(MatXDir), nullptr},
+    {"MatYDir", FieldKind::kInt, MEMBER(MatYDir), nullptr},
+    {"MatZDir", FieldKind::kInt, MEMBER(MatZDir), nullptr},
+    {"Angle", FieldKind::kInt, MEMBER(Angle), nullptr},
+    {"RotationXY", FieldKind::kInt, MEMBER(RotationXY), nullptr},
+    {"RotationZ", FieldKind::kInt, MEMBER(RotationZ), nullptr},
+    {"AxisNameX", FieldKind::kText, MEMBER(AxisNameX), nullptr},
+    {"AxisNameY", FieldKind::kText, MEMBER(AxisNameY), nullptr},
+    {"AxisNameZ", FieldKind::kText, MEMBER(AxisNameZ), nullptr},
+    {"ZeroDirXY", FieldKind::kDegrees, MEMBER(ZeroDirXY), nullptr},
+    {"ZeroDirZ", FieldKind::kDegrees, MEMBER(ZeroDirZ), nullptr},
+    {"OffsetZ", FieldKind::kNumber, MEMBER(OffsetZ), nullptr},
+};
+
+#undef MEMBER
+
+static_assert(FieldSizesMatch(kUserSysFields));
+
 bool ParseUserSys(char *text, ZEL_USERSYS *u, const char *id) {
     return ForEachPair(text, "Syntaks error in section UserCoordSystem for key %s", id,
-                       [u](const char *key, const char *v) {
-                           struct IntKey {
-                               const char *name;
-                               int *field;
-                           } ints[] = {{"MatXIndex", &u->MatXIndex}, {"MatYIndex", &u->MatYIndex},
-                                       {"MatZIndex", &u->MatZIndex}, {"MatXDir", &u->MatXDir},
-                                       {"MatYDir", &u->MatYDir},     {"MatZDir", &u->MatZDir},
-                                       {"Angle", &u->Angle},         {"RotationXY", &u->RotationXY},
-                                       {"RotationZ", &u->RotationZ}};
-                           for (const IntKey &k : ints)
-                               if (std::strcmp(key, k.name) == 0) {
-                                   *k.field = IniParseInt(v);
-                                   return;
-                               }
-                           if (std::strcmp(key, "AxisNameX") == 0)
-                               CopyField(u->AxisNameX, v);
-                           else if (std::strcmp(key, "AxisNameY") == 0)
-                               CopyField(u->AxisNameY, v);
-                           else if (std::strcmp(key, "AxisNameZ") == 0)
-                               CopyField(u->AxisNameZ, v);
-                           else if (std::strcmp(key, "ZeroDirXY") == 0)
-                               u->ZeroDirXY = IniParseDouble(v) * geodesy::kDegToRad;
-                           else if (std::strcmp(key, "ZeroDirZ") == 0)
-                               u->ZeroDirZ = IniParseDouble(v) * geodesy::kDegToRad;
-                           else if (std::strcmp(key, "OffsetZ") == 0)
-                               u->OffsetZ = IniParseDouble(v);
-                       });
+                       [u](const char *key, const char *v) { ReadField(kUserSysFields, *u, key, v); });
 }
 
 } // namespace
