@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <string>
 #include <strings.h>
@@ -379,6 +378,57 @@ TEST_F(CatalogueTest, ReadersOfAnEmptyIdGiveAZeroRecord) {
     EXPECT_EQ(TakeMessages(), "");
 }
 
+namespace {
+
+// The readers the message cases call: the horizontal and vertical systems
+// through their record readers, the sub-entities through their own.
+enum class Section { kCoSys, kCoSysVer, kDatumQuiet, kVerDatum, kProjection, kGeoidemodel, kReferansesystem };
+
+int ReadEntry(Section section, const char *id, IniFile *ini) {
+    switch (section) {
+    case Section::kCoSys: {
+        ZEL_COSYS cs{};
+        ResetCoSys(&cs);
+        CopyField(cs.Id, id);
+        return ReadCoSys(&cs, ini);
+    }
+    case Section::kCoSysVer: {
+        ZEL_COSYS_VER v{};
+        ResetCoSysVer(&v);
+        CopyField(v.Id, id);
+        return ReadCoSysVer(&v, ini);
+    }
+    case Section::kDatumQuiet: {
+        ZEL_DATUM d{};
+        CopyField(d.Id, id);
+        return ReadDatum(&d, ini, 1);
+    }
+    case Section::kVerDatum: {
+        ZEL_VERDATUM d{};
+        CopyField(d.Id, id);
+        return ReadVerDatum(&d, ini, 0);
+    }
+    case Section::kProjection: {
+        ZEL_PROJECTION p{};
+        CopyField(p.Id, id);
+        return ReadProjection(&p, ini);
+    }
+    case Section::kGeoidemodel: {
+        ZEL_GEOIDE g{};
+        CopyField(g.Id, id);
+        return ReadGeoidemodel(&g, ini);
+    }
+    case Section::kReferansesystem: {
+        ZEL_REFSYS r{};
+        CopyField(r.Id, id);
+        return ReadReferansesystem(&r, ini);
+    }
+    }
+    return -1;
+}
+
+} // namespace
+
 // Every codec message, with the entry that provokes it.
 TEST_F(CatalogueTest, MalformedAndMissingEntriesReportTheirMessages) {
     WriteSys(std::string(kMiniCatalogue) + R"(
@@ -403,132 +453,39 @@ BadVerSys=Name:"x" EPSG
     const std::string file = SysPath();
     struct Case {
         const char *what;
-        std::function<int(IniFile *)> read;
+        Section section;
+        const char *id;
         std::string messages;
     } cases[] = {
-        {"pair without colon",
-         [](IniFile *ini) {
-             ZEL_COSYS cs{};
-             ResetCoSys(&cs);
-             CopyField(cs.Id, "BadPair");
-             return ReadCoSys(&cs, ini);
-         },
+        {"pair without colon", Section::kCoSys, "BadPair",
          ": is missing\nSyntaks error in section CoordSystem for key BadPair"},
-        {"unterminated quote",
-         [](IniFile *ini) {
-             ZEL_COSYS cs{};
-             ResetCoSys(&cs);
-             CopyField(cs.Id, "BadQuote");
-             return ReadCoSys(&cs, ini);
-         },
+        {"unterminated quote", Section::kCoSys, "BadQuote",
          "\" is missing\nSyntaks error in section CoordSystem for key BadQuote"},
-        {"missing datum",
-         [](IniFile *ini) {
-             ZEL_COSYS cs{};
-             ResetCoSys(&cs);
-             CopyField(cs.Id, "NoDatum");
-             return ReadCoSys(&cs, ini);
-         },
-         "Could not find the datum ED87 in the file " + file},
-        {"missing projection",
-         [](IniFile *ini) {
-             ZEL_COSYS cs{};
-             ResetCoSys(&cs);
-             CopyField(cs.Id, "NoProj");
-             return ReadCoSys(&cs, ini);
-         },
-         "Could not find the projection 99 in the file " + file},
-        {"missing horizontal system: no message",
-         [](IniFile *ini) {
-             ZEL_COSYS cs{};
-             ResetCoSys(&cs);
-             CopyField(cs.Id, "Nowhere");
-             return ReadCoSys(&cs, ini);
-         },
-         ""},
-        {"datum syntax",
-         [](IniFile *ini) {
-             ZEL_DATUM d{};
-             CopyField(d.Id, "BadDatum");
-             return ReadDatum(&d, ini, 1);
-         },
+        {"missing datum", Section::kCoSys, "NoDatum", "Could not find the datum ED87 in the file " + file},
+        {"missing projection", Section::kCoSys, "NoProj", "Could not find the projection 99 in the file " + file},
+        {"missing horizontal system: no message", Section::kCoSys, "Nowhere", ""},
+        {"datum syntax", Section::kDatumQuiet, "BadDatum",
          ": is missing\nSyntaks error in section Datum for key BadDatum"},
-        {"quiet datum",
-         [](IniFile *ini) {
-             ZEL_DATUM d{};
-             CopyField(d.Id, "Missing");
-             return ReadDatum(&d, ini, 1);
-         },
-         ""},
-        {"vertical datum syntax",
-         [](IniFile *ini) {
-             ZEL_VERDATUM d{};
-             CopyField(d.Id, "BadVer");
-             return ReadVerDatum(&d, ini, 0);
-         },
+        {"quiet datum", Section::kDatumQuiet, "Missing", ""},
+        {"vertical datum syntax", Section::kVerDatum, "BadVer",
          ": is missing\nSyntaks error in section VerDatum for key BadVer"},
-        {"missing vertical datum",
-         [](IniFile *ini) {
-             ZEL_VERDATUM d{};
-             CopyField(d.Id, "NN99");
-             return ReadVerDatum(&d, ini, 0);
-         },
-         "Could not find the datum NN99 in the file " + file},
-        {"projection syntax",
-         [](IniFile *ini) {
-             ZEL_PROJECTION p{};
-             CopyField(p.Id, "7");
-             return ReadProjection(&p, ini);
-         },
+        {"missing vertical datum", Section::kVerDatum, "NN99", "Could not find the datum NN99 in the file " + file},
+        {"projection syntax", Section::kProjection, "7",
          "\" is missing\nSyntaks error in section Projection for key 7"},
-        {"geoid model syntax",
-         [](IniFile *ini) {
-             ZEL_GEOIDE g{};
-             CopyField(g.Id, "BadGeo");
-             return ReadGeoidemodel(&g, ini);
-         },
+        {"geoid model syntax", Section::kGeoidemodel, "BadGeo",
          ": is missing\nSyntaks error in section Geoidemodel for key BadGeo"},
-        {"missing geoid model",
-         [](IniFile *ini) {
-             ZEL_GEOIDE g{};
-             CopyField(g.Id, "EGM");
-             return ReadGeoidemodel(&g, ini);
-         },
-         "Could not find the Geoidemodel EGM in the file " + file},
-        {"reference system syntax",
-         [](IniFile *ini) {
-             ZEL_REFSYS r{};
-             CopyField(r.Id, "BadRef");
-             return ReadReferansesystem(&r, ini);
-         },
+        {"missing geoid model", Section::kGeoidemodel, "EGM", "Could not find the Geoidemodel EGM in the file " + file},
+        {"reference system syntax", Section::kReferansesystem, "BadRef",
          ": is missing\nSyntaks error in section Reference system for key BadRef"},
-        {"missing reference system",
-         [](IniFile *ini) {
-             ZEL_REFSYS r{};
-             CopyField(r.Id, "R9");
-             return ReadReferansesystem(&r, ini);
-         },
+        {"missing reference system", Section::kReferansesystem, "R9",
          "Could not find the Reference system R9 in the file " + file},
-        {"vertical system syntax",
-         [](IniFile *ini) {
-             ZEL_COSYS_VER v{};
-             ResetCoSysVer(&v);
-             CopyField(v.Id, "BadVerSys");
-             return ReadCoSysVer(&v, ini);
-         },
+        {"vertical system syntax", Section::kCoSysVer, "BadVerSys",
          ": is missing\nSyntaks error in section CoordSystemVer for key BadVerSys"},
-        {"missing vertical system: no message",
-         [](IniFile *ini) {
-             ZEL_COSYS_VER v{};
-             ResetCoSysVer(&v);
-             CopyField(v.Id, "Nowhere");
-             return ReadCoSysVer(&v, ini);
-         },
-         ""},
+        {"missing vertical system: no message", Section::kCoSysVer, "Nowhere", ""},
     };
     IniFile *ini = OpenCatalogueForRead();
     for (const Case &c : cases) {
-        EXPECT_EQ(c.read(ini), 0) << c.what;
+        EXPECT_EQ(ReadEntry(c.section, c.id, ini), 0) << c.what;
         EXPECT_EQ(TakeMessages(), c.messages) << c.what;
     }
     IniClose(ini);
