@@ -14,7 +14,8 @@
 #include "transform/engine.h"
 #include "transform/gtrans_abi.h"
 #include "transform/plane.h"
-#include "transform/trans.h"
+#include "transform/kinds.h"
+#include "transform/trans_error.h"
 
 namespace {
 

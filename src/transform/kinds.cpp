@@ -1,6 +1,7 @@
 #include "transform/kinds.h"
 
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "platform/translate.h"
@@ -159,6 +160,24 @@ constexpr TransKindDesc kKinds[] = {
 
 std::span<const TransKindDesc> TransKinds() { return kKinds; }
 
+const char *TransTypeName(int code) {
+    const TransKindDesc *kind = TransKindOf(code);
+    return kind ? Tr(kind->name) : "";
+}
+
+int TransTypeFromName(const char *text) {
+    if (!text) return -1;
+    for (int code = 0; code <= 110; ++code) {
+        const char *name = TransTypeName(code);
+        if (*name && std::strcmp(name, text) == 0) return code;
+    }
+    return -1;
+}
+
+int TransType(const ZEL_TRANS *t) {
+    if (!t) return 0;
+    return t->Kind == kKindPlane ? UxGetType(t->Plane) : t->Kind;
+}
 const TransKindDesc *TransKindOf(int code) {
     for (const TransKindDesc &k : kKinds)
         if (k.code == code) return &k;

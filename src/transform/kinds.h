@@ -90,6 +90,14 @@ struct TransKindDesc {
     void (*release)(ZEL_TRANS *t);
 };
 
+// Shown name of a type code ("Helmert", "Affin", ...), "" for other codes.
+const char *TransTypeName(int code);
+// The first code 0..110 whose non-empty name equals text exactly, or -1.
+int TransTypeFromName(const char *text);
+
+// Effective type: the plane object's type for Kind 100, else Kind.
+int TransType(const ZEL_TRANS *t);
+
 // Every kind, in type-code order.
 std::span<const TransKindDesc> TransKinds();
 // The kind of a type code, or null.

@@ -10,7 +10,8 @@
 #include "projlink/proj_context.h"
 #include "transform/engine.h"
 #include "transform/plane.h"
-#include "transform/trans.h"
+#include "transform/kinds.h"
+#include "transform/trans_error.h"
 
 namespace {
 

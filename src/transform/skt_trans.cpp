@@ -17,7 +17,8 @@
 #include "transform/engine.h"
 #include "transform/plane.h"
 #include "transform/skt.h"
-#include "transform/trans.h"
+#include "transform/kinds.h"
+#include "transform/trans_error.h"
 
 namespace {
 

@@ -70,6 +70,7 @@ struct SectionIndex {
 };
 
 SectionIndex gIndex[2]; // Transformation, HeightTransformation
+unsigned gSeenWrites;   // TransFileWrites() when the index was last checked
 
 bool SourceOf(const char *path, IndexSource &source) {
     if (!path || !TakeFileStamp(path, &source.stamp)) return false;
@@ -116,6 +117,12 @@ void BuildIndex(SectionIndex &ix, IniFile *ini, bool height) {
 }
 
 const SectionIndex *IndexOf(IniFile *ini, bool height) {
+    // A write through this library may fall within one tick of the file's
+    // clock, which its stamp would not show.
+    if (const unsigned writes = TransFileWrites(); writes != gSeenWrites) {
+        TransDropCache();
+        gSeenWrites = writes;
+    }
     SectionIndex &ix = gIndex[height ? 1 : 0];
     IndexSource source;
     if (!SourceOf(IniFileName(ini), source)) {
