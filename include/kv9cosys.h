@@ -965,6 +965,48 @@ KV9_API const char *sTransGetDocumentation(ZEL_TRANS *trans);
 KV9_API int boTransCalculateTransParams(ZEL_TRANS *trans, int type, const char *fromFile, const char *toFile,
                                         const char *reportFile);
 
+/* ------------------------------------------------------------------------ */
+/* Transformation dialogs                                                   */
+/* ------------------------------------------------------------------------ */
+
+/* Modal dialogs over trans.ini, shown through the installed UI backend (see
+ * Kv9SetUiBackend); without a backend that shows dialogs they return 0 at
+ * once. owner is the host's window, may be null: the dialogs open above the
+ * library's innermost open dialog, if any. */
+
+/* The list of horizontal (height) transformations: New, Edit, Delete, and
+ * the copy of delivered transformations into the Data trans.ini. 1 when
+ * closed with Close, 0 when closed with Escape or the close box, or when it
+ * could not be shown. */
+KV9_API int boTransShowListDlg(void *owner);
+KV9_API int boTransShowHeightListDlg(void *owner);
+
+/* Let the user choose a transformation between two systems (horizontal
+ * systems, or vertical systems for the Height variants). Texts in the
+ * buffers are trimmed of blanks and tabs in place first; each size counts
+ * the terminating zero. The from system is given read-only (fromId, at most
+ * 50 characters) or in a buffer; a side is selectable (Ex: both; Ex2: by
+ * its flag) or fixed, and a fixed side makes the other list only the
+ * systems the transformations connect to it. transformation gives the Id to
+ * preselect and receives the chosen Id; *direction (may be null) receives 0
+ * for the stored direction, 1 for the reverse. Whatever the result, the
+ * transformation buffer and each selectable side's buffer receive what the
+ * dialog showed last. 1 when a transformation was chosen, else 0. */
+KV9_API int boTransShowChooseDlg(void *owner, const char *fromId, char *to, int toSize, char *transformation,
+                                 int transformationSize, int *direction);
+KV9_API int boTransShowChooseDlgEx(void *owner, char *from, int fromSize, char *to, int toSize,
+                                   char *transformation, int transformationSize, int *direction);
+KV9_API int boTransShowChooseDlgEx2(void *owner, char *from, int fromSize, int fromSelectable, char *to,
+                                    int toSize, int toSelectable, char *transformation, int transformationSize,
+                                    int *direction);
+KV9_API int boTransShowChooseHeightDlg(void *owner, const char *fromId, char *to, int toSize,
+                                       char *transformation, int transformationSize, int *direction);
+KV9_API int boTransShowChooseHeightDlgEx(void *owner, char *from, int fromSize, char *to, int toSize,
+                                         char *transformation, int transformationSize, int *direction);
+KV9_API int boTransShowChooseHeightDlgEx2(void *owner, char *from, int fromSize, int fromSelectable, char *to,
+                                          int toSize, int toSelectable, char *transformation,
+                                          int transformationSize, int *direction);
+
 #ifdef __cplusplus
 } /* extern "C" */
 /* Four functions with C++ linkage (type-decorated symbols). */

@@ -131,6 +131,7 @@ void DeleteSelected(ListDlg &l) {
         int answer = DlgMessageBox(l.dlg, Format1(spec.confirmOne, id), spec.confirmOneButtons);
         if (answer != KV9_ANSWER_YES) return;
         l.kind->DeleteOne(l, row);
+        if (!l.kind->RowGone(l, row)) return;
         l.kind->ReleaseRow(l, row);
         ZelLvRow next = pZelLvItemDelete(l.lv, row);
         vZelLvItemSelect(l.lv, nullptr);
@@ -140,12 +141,17 @@ void DeleteSelected(ListDlg &l) {
         if (DlgMessageBox(l.dlg, text, KV9_BUTTONS_YESNO) != KV9_ANSWER_YES) return;
         IniFile *data = l.kind->OpenForDelete();
         if (!data) return;
+        std::vector<ZelLvRow> rows;
         for (ZelLvRow row = pZelLvSelectedGetFirst(l.lv); row; row = pZelLvSelectedGetNext(l.lv)) {
             l.kind->DeleteIn(data, l, row);
+            rows.push_back(row);
+        }
+        IniClose(data); // the deletions reach the file here (or not at all)
+        for (ZelLvRow row : rows) {
+            if (!l.kind->RowGone(l, row)) continue;
             l.kind->ReleaseRow(l, row);
             pZelLvItemDelete(l.lv, row);
         }
-        IniClose(data);
     }
     vZelLvRefresh(l.lv);
 }

@@ -112,6 +112,10 @@ public:
     // (null: nothing is deleted), then each entry deleted from it.
     virtual IniFile *OpenForDelete() { return nullptr; }
     virtual void DeleteIn(IniFile *, ListDlg &, ZelLvRow) {}
+    // After a confirmed delete (and, for several rows, after the file was
+    // closed): whether the row's entry has left the file. A row whose entry
+    // is still there stays, so the list shows only what the file holds.
+    virtual bool RowGone(ListDlg &, ZelLvRow) { return true; }
     // Standard: the choose-standard dialog; 1 when entries were copied.
     virtual int Standard(ListDlg &) { return 0; }
     // Any other button.
