@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -378,6 +379,172 @@ TEST_F(TransList, StandardHeightTransformations) {
     EXPECT_EQ(boTransShowHeightListDlg(nullptr), 1);
     EXPECT_TRUE(story.Done());
     EXPECT_FALSE(HasDataFile());
+}
+
+// New Helmert by estimation: the user picks the two point files, the report
+// is written and opened, the Helmert dialog shows the estimate, and Save
+// writes it with its CalcDate to the Data trans.ini.
+TEST_F(TransList, NewHelmertEstimatedFromTwoPointFiles) {
+    const std::vector<TextPoint> source = {{"1", 0, 0}, {"2", 10, 0}, {"3", 0, 10}, {"4", 10, 10}};
+    const std::vector<TextPoint> target = {{"4", 110, 210}, {"3", 100, 210}, {"2", 110, 200}, {"1", 100, 200}};
+    WriteFile(tmp_ / "from.zel", ZelText("NGO III", source));
+    WriteFile(tmp_ / "to.zel", ZelText("EUR89 32", target));
+    std::vector<std::string> opened;
+    SetTransReportOpener([&](const std::string &report, const std::string &folder) { opened.push_back(report + "|" + folder); });
+    DialogStory story;
+    story.Expect(110)
+        .Click(1002)
+        .Expect(113)
+        .Click(1)
+        .ExpectEnd(1)
+        .ChooseFile(tmp_ / "from.zel")
+        .ChooseFile(tmp_ / "to.zel")
+        .Expect(111)
+        .ExpectText(1006, "")
+        .ExpectText(kFrom, Item("NGO III"))
+        .ExpectText(kTo, Item("EUR89 32"))
+        .Type(1006, "Oslo estimated")
+        .Type(1038, "from four points")
+        .Click(1)
+        .ExpectEnd(1)
+        .Inspect([](const DlgView &v) {
+            EXPECT_EQ(v.Rows(kList), 8);
+            const int row = v.RowWith(kList, "Oslo estimated");
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(v.SelectedRows(kList), std::vector<int>{row});
+            EXPECT_EQ(v.Cell(kList, row, 1), "Helmert");
+            EXPECT_EQ(v.Cell(kList, row, 5), "from four points");
+        })
+        .Click(1);
+    EXPECT_EQ(boTransShowListDlg(nullptr), 1);
+    EXPECT_TRUE(story.Done());
+    ASSERT_EQ(story.fileRequests.size(), 2u);
+    EXPECT_EQ(story.fileRequests[0].title, "From coordinate system: Enter file with points");
+    EXPECT_EQ(story.fileRequests[0].patterns, (std::vector<std::string>{"*.zel", "*.kfi"}));
+    EXPECT_EQ(story.fileRequests[1].patterns, std::vector<std::string>{"*.zel"});
+    EXPECT_EQ(opened, std::vector<std::string>{data_ + "/transreport.txt|" + data_});
+    EXPECT_NE(ReadFile(data_ + "/transreport.txt").find("Type: HELMERT"), std::string::npos);
+
+    TransPtr t = ReadTransEntry("Oslo estimated");
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->FromCoSys, "NGO III");
+    EXPECT_STREQ(t->ToCoSys, "EUR89 32");
+    EXPECT_STREQ(t->Description, "from four points");
+    EXPECT_EQ(std::strlen(t->CalcDate), 10u) << t->CalcDate;
+    EXPECT_NE(Raw(DataFile(), "Transformation", "Oslo estimated").find(std::string("CalcDate:") + t->CalcDate),
+              std::string::npos);
+    double x = 5, y = 5, h = 0, status = 0;
+    ASSERT_TRUE(boTransTransformCoords(t.get(), "p", 5, 5, 0, &x, &y, &h, &status));
+    EXPECT_NEAR(x, 105, 1e-6);
+    EXPECT_NEAR(y, 205, 1e-6);
+}
+
+// A cancelled file choice and a failed estimation (the latter told) still
+// open the Helmert dialog; its Cancel writes nothing.
+TEST_F(TransList, NewHelmertWithoutAnEstimate) {
+    WriteFile(tmp_ / "from.zel", ZelText("NGO III", {{"1", 0, 0}, {"2", 10, 0}}));
+    WriteFile(tmp_ / "other.zel", ZelText("EUR89 32", {{"8", 0, 0}, {"9", 10, 0}}));
+    DialogStory story;
+    story.Expect(110)
+        .Click(1002)
+        .Expect(113)
+        .Click(1)
+        .CancelFile()
+        .Expect(111)
+        .ExpectText(kFrom, "")
+        .Click(2)
+        .ExpectEnd(0)
+        .Click(1002)
+        .Expect(113)
+        .Select(kTypeCombo, "Affin")
+        .Click(1)
+        .ChooseFile(tmp_ / "from.zel")
+        .ChooseFile(tmp_ / "other.zel")
+        .Answer("Trans: 0 common points; at least 2 are needed")
+        .Expect(114)
+        .Click(2)
+        .ExpectEnd(0)
+        .ExpectRows(kList, 7)
+        .Click(1);
+    EXPECT_EQ(boTransShowListDlg(nullptr), 1);
+    EXPECT_TRUE(story.Done());
+    EXPECT_FALSE(HasDataFile());
+}
+
+// Edit opens the entry's dialog; Save writes the entry and its row shows
+// it. A save that fails is told and the row keeps what the file holds; a
+// type without a dialog opens nothing.
+TEST_F(TransList, EditWritesTheEntryAndItsRow) {
+    std::string text = sysTexts_[1];
+    text.insert(text.find("[HeightTransformation]"),
+                "POS=Type:10 FromCoSys:\"NGO I\" ToCoSys:\"NGO II\" Description:\"no dialog\" Reversible:0\n");
+    WriteData(text);
+    const std::string delivered = "Helmert fit, Oslo 20 x 20 km, residuals up to 0.24 m";
+    DialogStory story;
+    story.Expect(110)
+        .ClickRowWith(kList, "POS")
+        .Click(1003)
+        .ClickRowWith(kList, "NGO3-EUR32 Oslo")
+        .Click(1003)
+        .Expect(111)
+        .ExpectText(1006, "NGO3-EUR32 Oslo")
+        .Type(1038, "edited")
+        .Click(1)
+        .ExpectEnd(1)
+        .Inspect([](const DlgView &v) {
+            EXPECT_EQ(v.Cell(kList, v.RowWith(kList, "NGO3-EUR32 Oslo"), 5), "edited");
+            EXPECT_EQ(v.Rows(kList), 8);
+        })
+        .Click(1);
+    EXPECT_EQ(boTransShowListDlg(nullptr), 1);
+    EXPECT_TRUE(story.Done());
+    TransPtr t = ReadTransEntry("NGO3-EUR32 Oslo");
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->Description, "edited");
+
+    std::filesystem::remove(DataFile());
+    UseData(UnwritableData());
+    story.Expect(110)
+        .DoubleClickRow(kList, 0)
+        .Expect(111)
+        .Type(1038, "lost")
+        .Click(1)
+        .ExpectEnd(1)
+        .Answer("Error copying trans.ini")
+        .Answer("Error saving transformation")
+        .Inspect([](const DlgView &v) { EXPECT_NE(v.Cell(kList, 0, 5), "lost"); })
+        .Click(1);
+    EXPECT_EQ(boTransShowListDlg(nullptr), 1);
+    EXPECT_TRUE(story.Done());
+}
+
+// A New whose save fails is told and gets no row.
+TEST_F(TransList, NewThatCannotBeSavedGetsNoRow) {
+    UseData(UnwritableData());
+    DialogStory story;
+    story.Expect(110)
+        .Click(1002)
+        .Expect(113)
+        .Select(kTypeCombo, "PROJ - Open Source Geospatial Foundation")
+        .Click(1)
+        .Expect(135)
+        .Type(1006, "NEVER")
+        .Select(kFrom, Item("EUR89 32"))
+        .Select(kTo, Item("NTM10"))
+        .Click(1)
+        .ExpectEnd(1)
+        .Answer("Error copying trans.ini")
+        .Answer("Error saving transformation")
+        .Inspect([](const DlgView &v) {
+            EXPECT_EQ(v.Rows(kList), 7);
+            EXPECT_EQ(v.RowWith(kList, "NEVER"), -1);
+        })
+        .Click(1);
+    EXPECT_EQ(boTransShowListDlg(nullptr), 1);
+    EXPECT_TRUE(story.Done());
+    ASSERT_FALSE(story.messages.empty());
+    EXPECT_EQ(story.messages.back().icon, KV9_ICON_ERROR);
+    EXPECT_EQ(ReadTransEntry("NEVER"), nullptr);
 }
 
 // ---------------------------------------------------------------------------
