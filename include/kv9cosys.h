@@ -971,15 +971,15 @@ KV9_API int boTransCalculateTransParams(ZEL_TRANS *trans, int type, const char *
 
 /* Modal dialogs over trans.ini, shown through the installed UI backend (see
  * Kv9SetUiBackend); without a backend that shows dialogs they return 0 at
- * once. owner is the host's window, may be null: the dialogs open above the
- * library's innermost open dialog, if any. */
+ * once. owner: a dialog of the library that owns the dialog, or null for the
+ * library's innermost open dialog (the active window, if any). */
 
 /* The list of horizontal (height) transformations: New, Edit, Delete, and
  * the copy of delivered transformations into the Data trans.ini. 1 when
  * closed with Close, 0 when closed with Escape or the close box, or when it
  * could not be shown. */
-KV9_API int boTransShowListDlg(void *owner);
-KV9_API int boTransShowHeightListDlg(void *owner);
+KV9_API int boTransShowListDlg(KV9_DIALOG *owner);
+KV9_API int boTransShowHeightListDlg(KV9_DIALOG *owner);
 
 /* Let the user choose a transformation between two systems (horizontal
  * systems, or vertical systems for the Height variants). Texts in the
@@ -992,18 +992,18 @@ KV9_API int boTransShowHeightListDlg(void *owner);
  * for the stored direction, 1 for the reverse. Whatever the result, the
  * transformation buffer and each selectable side's buffer receive what the
  * dialog showed last. 1 when a transformation was chosen, else 0. */
-KV9_API int boTransShowChooseDlg(void *owner, const char *fromId, char *to, int toSize, char *transformation,
+KV9_API int boTransShowChooseDlg(KV9_DIALOG *owner, const char *fromId, char *to, int toSize, char *transformation,
                                  int transformationSize, int *direction);
-KV9_API int boTransShowChooseDlgEx(void *owner, char *from, int fromSize, char *to, int toSize,
+KV9_API int boTransShowChooseDlgEx(KV9_DIALOG *owner, char *from, int fromSize, char *to, int toSize,
                                    char *transformation, int transformationSize, int *direction);
-KV9_API int boTransShowChooseDlgEx2(void *owner, char *from, int fromSize, int fromSelectable, char *to,
+KV9_API int boTransShowChooseDlgEx2(KV9_DIALOG *owner, char *from, int fromSize, int fromSelectable, char *to,
                                     int toSize, int toSelectable, char *transformation, int transformationSize,
                                     int *direction);
-KV9_API int boTransShowChooseHeightDlg(void *owner, const char *fromId, char *to, int toSize,
+KV9_API int boTransShowChooseHeightDlg(KV9_DIALOG *owner, const char *fromId, char *to, int toSize,
                                        char *transformation, int transformationSize, int *direction);
-KV9_API int boTransShowChooseHeightDlgEx(void *owner, char *from, int fromSize, char *to, int toSize,
+KV9_API int boTransShowChooseHeightDlgEx(KV9_DIALOG *owner, char *from, int fromSize, char *to, int toSize,
                                          char *transformation, int transformationSize, int *direction);
-KV9_API int boTransShowChooseHeightDlgEx2(void *owner, char *from, int fromSize, int fromSelectable, char *to,
+KV9_API int boTransShowChooseHeightDlgEx2(KV9_DIALOG *owner, char *from, int fromSize, int fromSelectable, char *to,
                                           int toSize, int toSelectable, char *transformation,
                                           int transformationSize, int *direction);
 

@@ -32,10 +32,14 @@ struct ChooseState {
     ZelLv *lv = nullptr;
 };
 
-bool Same(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
+bool Same(const char *a, const char *b) {
+    return strcasecmp(a, b) == 0;
+}
 
 // A list item's system: the text up to the first ": ".
-std::string SystemOf(const std::string &item) { return item.substr(0, item.find(": ")); }
+std::string SystemOf(const std::string &item) {
+    return item.substr(0, item.find(": "));
+}
 
 // Every system of the catalogue; current is selected, and put at the top
 // when the catalogue does not have it.
@@ -56,8 +60,7 @@ void FillAllSystems(HDLG dlg, int combo, const char *current, bool height) {
 // from it and from systems of reversible entries to it (fixedIsFrom false:
 // the other way round). Each once, and only when the catalogue knows it;
 // current is selected, and added when no entry named it.
-void FillReachableSystems(HDLG dlg, int combo, const char *fixed, bool fixedIsFrom, const char *current,
-                          bool height) {
+void FillReachableSystems(HDLG dlg, int combo, const char *fixed, bool fixedIsFrom, const char *current, bool height) {
     // The item of a system the catalogue knows (added when no item begins
     // with its text yet), or -1.
     auto place = [&](const char *system, bool &added) {
@@ -88,7 +91,9 @@ void FillReachableSystems(HDLG dlg, int combo, const char *fixed, bool fixedIsFr
     ComboSetCurSel(dlg, combo, selected);
 }
 
-void EvaluateOk(HDLG dlg, ChooseState &st) { EnableDlgItem(dlg, kIdOk, iZelLvSelectedGetCount(st.lv) == 1); }
+void EvaluateOk(HDLG dlg, ChooseState &st) {
+    EnableDlgItem(dlg, kIdOk, iZelLvSelectedGetCount(st.lv) == 1);
+}
 
 void AddChoice(ZelLv *lv, const ZEL_TRANS &e, const char *direction, int value) {
     ZelLvRow row = pZelLvItemAdd(lv, e.Id);
@@ -168,14 +173,23 @@ void Init(HDLG dlg, ChooseState &st) {
 void Notify(HDLG dlg, ChooseState &st, DlgNotify &n) {
     if (n.control != kList) return;
     switch (n.code) {
-    case kLvnGetDispInfo: vZelLvDispInfoGet(st.lv, &n); break;
-    case kLvnColumnClick: vZelLvColumnSort(st.lv, n.column); break;
+    case kLvnGetDispInfo:
+        vZelLvDispInfoGet(st.lv, &n);
+        break;
+    case kLvnColumnClick:
+        vZelLvColumnSort(st.lv, n.column);
+        break;
     case kLvnItemChanged:
         if ((n.changed & kLvifState) && (n.newState & kLvisSelected)) EvaluateOk(dlg, st);
         break;
-    case kNmClick: EvaluateOk(dlg, st); break;
-    case kNmDblClk: Take(dlg, st); break;
-    default: break;
+    case kNmClick:
+        EvaluateOk(dlg, st);
+        break;
+    case kNmDblClk:
+        Take(dlg, st);
+        break;
+    default:
+        break;
     }
 }
 
@@ -187,7 +201,9 @@ intptr_t ChooseProc(HDLG dlg, const DlgMsg &m) {
         SetDlgData(dlg, st);
         Init(dlg, *st);
         return 1;
-    case kWmNotify: Notify(dlg, *st, *m.notify); return 0;
+    case kWmNotify:
+        Notify(dlg, *st, *m.notify);
+        return 0;
     case kWmCommand:
         if ((m.control == kFrom || m.control == kTo) && m.code == kCbnSelChange) {
             FillChoices(dlg, *st);
@@ -201,7 +217,8 @@ intptr_t ChooseProc(HDLG dlg, const DlgMsg &m) {
         vZelLvClose(st->lv);
         st->lv = nullptr;
         return 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -226,7 +243,7 @@ struct Side {
     bool selectable;
 };
 
-int Choose(bool height, const std::string &from, Side fromSide, Side toSide, char *trans, int transSize,
+int Choose(HDLG owner, bool height, const std::string &from, Side fromSide, Side toSide, char *trans, int transSize,
            int *direction) {
     TrimBuffer(toSide.buffer, toSide.size);
     TrimBuffer(trans, transSize);
@@ -235,7 +252,7 @@ int Choose(bool height, const std::string &from, Side fromSide, Side toSide, cha
     CopyField(t->FromCoSys, from.c_str());
     CopyField(t->ToCoSys, toSide.buffer ? toSide.buffer : "");
     CopyField(t->Id, trans && transSize > 0 ? trans : "");
-    const intptr_t r = RunTransChooseDlg(ActiveDialog(), t, height, fromSide.selectable, toSide.selectable);
+    const intptr_t r = RunTransChooseDlg(owner, t, height, fromSide.selectable, toSide.selectable);
     // The caller gets the record's values whatever the dialog's result.
     CopyOut(trans, transSize, t->Id);
     if (fromSide.selectable) CopyOut(fromSide.buffer, fromSide.size, t->FromCoSys);
@@ -269,48 +286,50 @@ intptr_t RunTransChooseDlg(HDLG owner, ZEL_TRANS *t, bool height, bool fromSelec
 
 extern "C" {
 
-KV9_API int boTransShowChooseDlg(void *, const char *fromId, char *to, int toSize, char *trans, int transSize,
-                                 int *direction) {
+KV9_API int boTransShowChooseDlg(KV9_DIALOG *owner, const char *fromId, char *to, int toSize, char *trans,
+                                 int transSize, int *direction) {
     return Guard(0, [&] {
-        return Choose(false, FixedFrom(fromId), {nullptr, 0, false}, {to, toSize, true}, trans, transSize, direction);
+        return Choose(TransDlgOwner(owner), false, FixedFrom(fromId), {nullptr, 0, false}, {to, toSize, true}, trans,
+                      transSize, direction);
     });
 }
 
-KV9_API int boTransShowChooseDlgEx(void *, char *from, int fromSize, char *to, int toSize, char *trans, int transSize,
-                                   int *direction) {
+KV9_API int boTransShowChooseDlgEx(KV9_DIALOG *owner, char *from, int fromSize, char *to, int toSize, char *trans,
+                                   int transSize, int *direction) {
     return Guard(0, [&] {
-        return Choose(false, BufferFrom(from, fromSize), {from, fromSize, true}, {to, toSize, true}, trans, transSize,
-                      direction);
+        return Choose(TransDlgOwner(owner), false, BufferFrom(from, fromSize), {from, fromSize, true},
+                      {to, toSize, true}, trans, transSize, direction);
     });
 }
 
-KV9_API int boTransShowChooseDlgEx2(void *, char *from, int fromSize, int fromSelectable, char *to, int toSize,
-                                    int toSelectable, char *trans, int transSize, int *direction) {
+KV9_API int boTransShowChooseDlgEx2(KV9_DIALOG *owner, char *from, int fromSize, int fromSelectable, char *to,
+                                    int toSize, int toSelectable, char *trans, int transSize, int *direction) {
     return Guard(0, [&] {
-        return Choose(false, BufferFrom(from, fromSize), {from, fromSize, fromSelectable != 0},
+        return Choose(TransDlgOwner(owner), false, BufferFrom(from, fromSize), {from, fromSize, fromSelectable != 0},
                       {to, toSize, toSelectable != 0}, trans, transSize, direction);
     });
 }
 
-KV9_API int boTransShowChooseHeightDlg(void *, const char *fromId, char *to, int toSize, char *trans, int transSize,
-                                       int *direction) {
+KV9_API int boTransShowChooseHeightDlg(KV9_DIALOG *owner, const char *fromId, char *to, int toSize, char *trans,
+                                       int transSize, int *direction) {
     return Guard(0, [&] {
-        return Choose(true, FixedFrom(fromId), {nullptr, 0, false}, {to, toSize, true}, trans, transSize, direction);
+        return Choose(TransDlgOwner(owner), true, FixedFrom(fromId), {nullptr, 0, false}, {to, toSize, true}, trans,
+                      transSize, direction);
     });
 }
 
-KV9_API int boTransShowChooseHeightDlgEx(void *, char *from, int fromSize, char *to, int toSize, char *trans,
+KV9_API int boTransShowChooseHeightDlgEx(KV9_DIALOG *owner, char *from, int fromSize, char *to, int toSize, char *trans,
                                          int transSize, int *direction) {
     return Guard(0, [&] {
-        return Choose(true, BufferFrom(from, fromSize), {from, fromSize, true}, {to, toSize, true}, trans, transSize,
-                      direction);
+        return Choose(TransDlgOwner(owner), true, BufferFrom(from, fromSize), {from, fromSize, true},
+                      {to, toSize, true}, trans, transSize, direction);
     });
 }
 
-KV9_API int boTransShowChooseHeightDlgEx2(void *, char *from, int fromSize, int fromSelectable, char *to, int toSize,
-                                          int toSelectable, char *trans, int transSize, int *direction) {
+KV9_API int boTransShowChooseHeightDlgEx2(KV9_DIALOG *owner, char *from, int fromSize, int fromSelectable, char *to,
+                                          int toSize, int toSelectable, char *trans, int transSize, int *direction) {
     return Guard(0, [&] {
-        return Choose(true, BufferFrom(from, fromSize), {from, fromSize, fromSelectable != 0},
+        return Choose(TransDlgOwner(owner), true, BufferFrom(from, fromSize), {from, fromSize, fromSelectable != 0},
                       {to, toSize, toSelectable != 0}, trans, transSize, direction);
     });
 }

@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "platform/translate.h"
 #include "platform/ui.h"
+#include "platform/window_internal.h"
 #include "transform/estimate.h"
 #include "transform/gtrans.h"
 #include "transform/skt.h"
@@ -30,7 +31,9 @@ constexpr int kList = 1034;
 constexpr int kTypeLabel = 1027;
 constexpr int kTypeCombo = 1041;
 
-const char *SectionName(bool height) { return height ? "HeightTransformation" : "Transformation"; }
+const char *SectionName(bool height) {
+    return height ? "HeightTransformation" : "Transformation";
+}
 
 // A record for one New or Edit, closed when the scope ends.
 struct TransRecord {
@@ -49,7 +52,9 @@ std::string SystemCell(const char *id, bool height) {
 
 // "Error saving transformation" and its kin: the error icon, no owner, the
 // text as it is.
-void ShowError(const char *text) { Ui().MessageBox(text, "", KV9_ICON_ERROR, KV9_BUTTONS_OK); }
+void ShowError(const char *text) {
+    Ui().MessageBox(text, "", KV9_ICON_ERROR, KV9_BUTTONS_OK);
+}
 
 // The desktop's handler for the report, started in the background so that
 // the list goes on; without a desktop nothing is started.
@@ -57,8 +62,9 @@ void OpenWithDesktop(const std::string &report, const std::string &folder) {
     const char *display = std::getenv("DISPLAY");
     const char *wayland = std::getenv("WAYLAND_DISPLAY");
     if (!(display && *display) && !(wayland && *wayland)) return;
-    const char *argv[] = {"sh", "-c", "cd \"$2\" 2>/dev/null; xdg-open \"$1\" </dev/null >/dev/null 2>&1 &", "sh",
-                          report.c_str(), folder.c_str(), nullptr};
+    const char *argv[] = {"sh",   "-c",           "cd \"$2\" 2>/dev/null; xdg-open \"$1\" </dev/null >/dev/null 2>&1 &",
+                          "sh",   report.c_str(), folder.c_str(),
+                          nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ) == 0)
         waitpid(pid, nullptr, 0); // the shell ends at once, the handler lives on
@@ -96,7 +102,9 @@ ZelLvRow RowOf(ZelLv *lv, const char *id) {
     return nullptr;
 }
 
-bool DataFileExists() { return PathExists(JoinPath(TransDataFolder(), "trans.ini")); }
+bool DataFileExists() {
+    return PathExists(JoinPath(TransDataFolder(), "trans.ini"));
+}
 
 // ---------------------------------------------------------------------------
 // The copy of delivered transformations
@@ -113,7 +121,8 @@ std::vector<ListDlgColumn> ListColumns() {
 
 void AddRow(ZelLv *lv, const std::vector<std::string> &cells) {
     ZelLvRow row = pZelLvItemAdd(lv, cells[0].c_str());
-    for (size_t c = 1; c < cells.size(); ++c) vZelLvItemSet(lv, row, static_cast<int>(c), cells[c].c_str());
+    for (size_t c = 1; c < cells.size(); ++c)
+        vZelLvItemSet(lv, row, static_cast<int>(c), cells[c].c_str());
 }
 
 class StandardTrans : public ChooseStandardKind {
@@ -258,8 +267,8 @@ const ListDlgSpec &TransListSpec() {
         s.listControl = kList;
         s.helpTopic = "IDD_TRANS_LIST";
         s.columns = ListColumns();
-        s.controlTexts = {{1002, "New..."}, {1003, "Edit..."}, {1004, "Delete"}, {1031, "Standard"},
-                          {1, "Close"},     {9, "Help"}};
+        s.controlTexts = {{1002, "New..."},   {1003, "Edit..."}, {1004, "Delete"},
+                          {1031, "Standard"}, {1, "Close"},      {9, "Help"}};
         s.confirmOne = "Delete transformation %s?";
         s.confirmOneButtons = KV9_BUTTONS_YESNOCANCEL;
         s.confirmMany = "Delete these %d transformations?";
@@ -287,7 +296,8 @@ intptr_t TypeChooserProc(HDLG dlg, const DlgMsg &m) {
         SetDlgTextT(dlg, kTypeLabel, "Transformation type");
         SetDlgTextT(dlg, kIdOk, "OK");
         SetDlgTextT(dlg, kIdCancel, "Cancel");
-        for (const std::string &name : TransChooserItems(st->height)) ComboAddString(dlg, kTypeCombo, name);
+        for (const std::string &name : TransChooserItems(st->height))
+            ComboAddString(dlg, kTypeCombo, name);
         ComboSetCurSel(dlg, kTypeCombo, 0);
         return 1;
     case kWmCommand:
@@ -301,7 +311,8 @@ intptr_t TypeChooserProc(HDLG dlg, const DlgMsg &m) {
             EndDialog(dlg, 0);
         }
         return 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -357,7 +368,8 @@ std::vector<std::string> TransChooserItems(bool height) {
         codes.push_back(105);
     }
     std::vector<std::string> names;
-    for (int code : codes) names.emplace_back(TransTypeName(code));
+    for (int code : codes)
+        names.emplace_back(TransTypeName(code));
     return names;
 }
 
@@ -381,21 +393,30 @@ void SetNewTransType(ZEL_TRANS *t, int code) {
         t->Plane->Type = code;
         t->Plane->Valid = 0;
         break;
-    default: t->Kind = code; break;
+    default:
+        t->Kind = code;
+        break;
     }
 }
 
-void SetTransReportOpener(TransReportOpener opener) { ReportOpener() = std::move(opener); }
+void SetTransReportOpener(TransReportOpener opener) {
+    ReportOpener() = std::move(opener);
+}
+
+HDLG TransDlgOwner(KV9_DIALOG *owner) {
+    if (Dialog *d = owner ? LookupDialog(owner) : nullptr) return d;
+    return ActiveDialog();
+}
 
 intptr_t RunTransListDlg(HDLG owner, bool height) {
     TransList kind(height);
-    return RunListDlg(owner ? owner : ActiveDialog(), TransListSpec(), kind);
+    return RunListDlg(owner, TransListSpec(), kind);
 }
 
-extern "C" KV9_API int boTransShowListDlg(void *) {
-    return Guard(0, [] { return RunTransListDlg(nullptr, false) == 1 ? 1 : 0; });
+extern "C" KV9_API int boTransShowListDlg(KV9_DIALOG *owner) {
+    return Guard(0, [&] { return RunTransListDlg(TransDlgOwner(owner), false) == 1 ? 1 : 0; });
 }
 
-extern "C" KV9_API int boTransShowHeightListDlg(void *) {
-    return Guard(0, [] { return RunTransListDlg(nullptr, true) == 1 ? 1 : 0; });
+extern "C" KV9_API int boTransShowHeightListDlg(KV9_DIALOG *owner) {
+    return Guard(0, [&] { return RunTransListDlg(TransDlgOwner(owner), true) == 1 ? 1 : 0; });
 }

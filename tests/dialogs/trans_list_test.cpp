@@ -69,7 +69,9 @@ std::string SystemName(const char *id, bool height = false) {
 }
 
 // "Id: Name" as the lists show a system.
-std::string Item(const char *id, bool height = false) { return std::string(id) + ": " + SystemName(id, height); }
+std::string Item(const char *id, bool height = false) {
+    return std::string(id) + ": " + SystemName(id, height);
+}
 
 // The delivered catalogue and transformations copied into a temporary Sys
 // folder, an empty Data folder beside it. After every story the Sys files
@@ -133,8 +135,12 @@ TEST_F(TransList, ShowsTheFileInUseSortedByFromSystem) {
     story.Expect(110)
         .Inspect([&](const DlgView &v) {
             EXPECT_EQ(v.Title(), "Transformation (" + SysFile() + ")");
-            for (auto [control, text] : std::vector<std::pair<int, std::string>>{
-                     {1002, "New..."}, {1003, "Edit..."}, {1004, "Delete"}, {1031, "Standard"}, {1, "Close"}, {9, "Help"}})
+            for (auto [control, text] : std::vector<std::pair<int, std::string>>{{1002, "New..."},
+                                                                                 {1003, "Edit..."},
+                                                                                 {1004, "Delete"},
+                                                                                 {1031, "Standard"},
+                                                                                 {1, "Close"},
+                                                                                 {9, "Help"}})
                 EXPECT_EQ(v.Text(control), text);
             EXPECT_FALSE(v.Enabled(1003));
             EXPECT_FALSE(v.Enabled(1004));
@@ -184,7 +190,8 @@ TEST_F(TransList, ShowsTheFileInUseSortedByFromSystem) {
 TEST_F(TransList, AnEntryThatCannotBeReadIsToldAndLeftOut) {
     WriteData("[Transformation]\nGOOD=Type:2 FromCoSys:A ToCoSys:B A0:1 A1:1 B0:0 B1:0\nBAD=Type:2 FromCoSys:\"A\n");
     DialogStory story;
-    story.Answer("\" is missing") // the value reader's own word
+    story
+        .Answer("\" is missing") // the value reader's own word
         .Answer("Syntax error in section Transformation for key BAD")
         .Expect(110)
         .Inspect([](const DlgView &v) { EXPECT_EQ(v.Column(kList), std::vector<std::string>{"GOOD"}); })
@@ -199,7 +206,10 @@ TEST_F(TransList, AnEntryThatCannotBeReadIsToldAndLeftOut) {
 TEST_F(TransList, NoFileGivesAnEmptyListAndTitlePath) {
     std::filesystem::remove(SysFile());
     DialogStory story;
-    story.Expect(110).ExpectRows(kList, 0).Inspect([](const DlgView &v) { EXPECT_EQ(v.Title(), "Transformation ()"); }).Click(1);
+    story.Expect(110)
+        .ExpectRows(kList, 0)
+        .Inspect([](const DlgView &v) { EXPECT_EQ(v.Title(), "Transformation ()"); })
+        .Click(1);
     EXPECT_EQ(boTransShowListDlg(nullptr), 1);
     EXPECT_TRUE(story.Done());
     WriteFile(SysFile(), sysTexts_[1]);
@@ -284,9 +294,8 @@ TEST_F(TransList, DeleteAsksAndOnlyYesDeletes) {
         EXPECT_EQ(m.caption, "");
         EXPECT_EQ(m.buttons, m.text.find("these") == std::string::npos ? KV9_BUTTONS_YESNOCANCEL : KV9_BUTTONS_YESNO);
     }
-    EXPECT_EQ(Keys(DataFile(), "Transformation"),
-              (std::vector<std::string>{"NGO3-EUR32 Oslo affine", "EUR32-NGO3 Oslo", "EUR32-NTM10 Oslo",
-                                        "EUR32-NTM10 PROJ"}));
+    EXPECT_EQ(Keys(DataFile(), "Transformation"), (std::vector<std::string>{"NGO3-EUR32 Oslo affine", "EUR32-NGO3 Oslo",
+                                                                            "EUR32-NTM10 Oslo", "EUR32-NTM10 PROJ"}));
     EXPECT_EQ(Keys(DataFile(), "HeightTransformation").size(), 3u);
     EXPECT_EQ(ReadTransEntry("EUR32-NTM10 SKT"), nullptr);
 }
@@ -390,7 +399,8 @@ TEST_F(TransList, NewHelmertEstimatedFromTwoPointFiles) {
     WriteFile(tmp_ / "from.zel", ZelText("NGO III", source));
     WriteFile(tmp_ / "to.zel", ZelText("EUR89 32", target));
     std::vector<std::string> opened;
-    SetTransReportOpener([&](const std::string &report, const std::string &folder) { opened.push_back(report + "|" + folder); });
+    SetTransReportOpener(
+        [&](const std::string &report, const std::string &folder) { opened.push_back(report + "|" + folder); });
     DialogStory story;
     story.Expect(110)
         .Click(1002)
@@ -564,7 +574,7 @@ TEST_F(TransChoose, ReverseDirectionComesBackAsOne) {
     // A one-way entry shows only in its own direction.
     std::string text = sysTexts_[1];
     text.insert(text.find("[HeightTransformation]"), "ONEWAY=Type:2 FromCoSys:\"NGO III\" ToCoSys:\"EUR89 32\" "
-                                                      "Description:\"one way\" Reversible:0 A0:0 A1:1 B0:0 B1:0\n");
+                                                     "Description:\"one way\" Reversible:0 A0:0 A1:1 B0:0 B1:0\n");
     WriteData(text);
     Buffers b;
     std::snprintf(b.from, sizeof b.from, " EUR89 32\t");
@@ -581,7 +591,8 @@ TEST_F(TransChoose, ReverseDirectionComesBackAsOne) {
             EXPECT_EQ(v.Items(kFrom)[static_cast<size_t>(v.Selected(kFrom))], Item("EUR89 32"));
             EXPECT_EQ(v.Items(kTo)[static_cast<size_t>(v.Selected(kTo))], Item("NGO III"));
             std::vector<std::string> rows;
-            for (int r = 0; r < v.Rows(kList); ++r) rows.push_back(v.Cell(kList, r, 0) + "|" + v.Cell(kList, r, 3));
+            for (int r = 0; r < v.Rows(kList); ++r)
+                rows.push_back(v.Cell(kList, r, 0) + "|" + v.Cell(kList, r, 3));
             EXPECT_EQ(rows, (std::vector<std::string>{"NGO3-EUR32 Oslo|Revers", "NGO3-EUR32 Oslo affine|Revers",
                                                       "EUR32-NGO3 Oslo|Standard", "NGO3-EUR32 Gtrans|Revers"}));
             EXPECT_FALSE(v.Enabled(1)) << "nothing selected";
@@ -763,8 +774,8 @@ TEST_F(TransChoose, HeadlessReturnsZeroAtOnce) {
     EXPECT_EQ(boTransShowChooseDlgEx(nullptr, b.from, sizeof b.from, b.to, sizeof b.to, b.trans, sizeof b.trans,
                                      &b.direction),
               0);
-    EXPECT_EQ(boTransShowChooseDlgEx2(nullptr, b.from, sizeof b.from, 1, b.to, sizeof b.to, 0, b.trans,
-                                      sizeof b.trans, nullptr),
+    EXPECT_EQ(boTransShowChooseDlgEx2(nullptr, b.from, sizeof b.from, 1, b.to, sizeof b.to, 0, b.trans, sizeof b.trans,
+                                      nullptr),
               0);
     EXPECT_EQ(boTransShowChooseHeightDlg(nullptr, "NN2000", nullptr, 0, nullptr, 0, nullptr), 0);
     EXPECT_EQ(boTransShowChooseHeightDlgEx(nullptr, b.from, sizeof b.from, b.to, sizeof b.to, b.trans, sizeof b.trans,
