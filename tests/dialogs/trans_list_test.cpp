@@ -21,6 +21,7 @@
 #include "kv9cosys.h"
 #include "platform/ini.h"
 #include "test_support.h"
+#include "trans_edit_fixture.h"
 #include "transform/trans.h"
 
 namespace {
@@ -29,19 +30,6 @@ constexpr int kList = 1034;
 constexpr int kTypeCombo = 1041;
 constexpr int kFrom = 1036;
 constexpr int kTo = 1037;
-
-struct TransCloser {
-    void operator()(ZEL_TRANS *t) const { vTransClose(t); }
-};
-using TransPtr = std::unique_ptr<ZEL_TRANS, TransCloser>;
-
-// An entry read through the transformation API, or null.
-TransPtr ReadTransEntry(const std::string &id, bool height = false) {
-    TransPtr t(pTransCreate());
-    vTransSetId(t.get(), id.c_str());
-    if (!(height ? boTransReadHeight(t.get()) : boTransRead(t.get()))) t.reset();
-    return t;
-}
 
 // The keys of a section of an INI file, in file order.
 std::vector<std::string> Keys(const std::string &path, const char *section) {
@@ -77,28 +65,22 @@ std::string Item(const char *id, bool height = false) {
 // folder, an empty Data folder beside it. After every story the Sys files
 // are as they were and every entry of the Data trans.ini reads back through
 // the transformation API.
-class TransStory : public ::testing::Test {
+class TransStory : public TransEditStory {
 protected:
     void SetUp() override {
-        sys_ = tmp_.MakeDir("sys");
-        data_ = tmp_.MakeDir("data");
-        for (const char *name : {"cosys.ini", "trans.ini"}) {
-            WriteFile(sys_ + "/" + name, ReadFile(DeliveredSysFolder() + "/" + name));
-            sysTexts_.push_back(ReadFile(sys_ + "/" + name));
-        }
-        UseData(data_);
+        TransEditStory::SetUp();
+        sysTexts_ = {ReadFile(sys_ + "/cosys.ini"), ReadFile(sys_ + "/trans.ini")};
     }
     void TearDown() override {
-        EXPECT_EQ(ReadFile(sys_ + "/cosys.ini"), sysTexts_[0]) << "the Sys cosys.ini changed";
-        EXPECT_EQ(ReadFile(sys_ + "/trans.ini"), sysTexts_[1]) << "the Sys trans.ini changed";
         UseData(data_);
         for (bool height : {false, true})
             for (const std::string &id : Keys(DataFile(), height ? "HeightTransformation" : "Transformation"))
                 EXPECT_NE(ReadTransEntry(id, height), nullptr) << id << ": " << sTransGetLastError();
         SetTransReportOpener(nullptr);
-        CoSysSetPaths("", "");
-        vTransSetPaths("", "");
+        TransEditStory::TearDown();
     }
+    // An entry read through the transformation API, or null.
+    static TransPtr ReadTransEntry(const std::string &id, bool height = false) { return Read(id.c_str(), height); }
     void UseData(const std::string &folder) {
         CoSysSetPaths(sys_.c_str(), folder.c_str());
         vTransSetPaths(sys_.c_str(), folder.c_str());
@@ -119,8 +101,6 @@ protected:
         TransDropCache();
     }
 
-    TempDir tmp_;
-    std::string sys_, data_;
     std::vector<std::string> sysTexts_;
 };
 
