@@ -50,6 +50,12 @@ std::string Raw(const std::string &path, const char *section, const char *id) {
     return IniGet(path.c_str(), section, id, "<none>", value, sizeof value) ? value : "<none>";
 }
 
+// Help pages the dialogs asked the host to open.
+std::vector<std::string> gHelpShown;
+void RecordHelp(const char *path) {
+    gHelpShown.emplace_back(path);
+}
+
 std::string SystemName(const char *id, bool height = false) {
     char name[256] = "";
     boCoSysFindName(id, name, sizeof name, height ? 1 : 0);
@@ -144,8 +150,12 @@ TEST_F(TransList, ShowsTheFileInUseSortedByFromSystem) {
         .Click(9) // Help leaves the list open
         .Escape()
         .ExpectEnd(0);
+    gHelpShown.clear();
+    vCoSysSetOpenDocumentationCallback(RecordHelp);
     EXPECT_EQ(boTransShowListDlg(nullptr), 0);
+    vCoSysSetOpenDocumentationCallback(nullptr);
     EXPECT_TRUE(story.Done());
+    EXPECT_EQ(gHelpShown, std::vector<std::string>{"/kv9cosys/contents/IDD_TRANS_LIST"});
 
     // The height list over the same file; a system the catalogue does not
     // know is shown by its Id alone, a non-reversible entry without "Yes".
@@ -733,12 +743,17 @@ TEST_F(TransChoose, HeightTransformationInReverse) {
         })
         .ExpectCell(kList, 0, 0, "NN1954-NN2000 PROJ")
         .ExpectCell(kList, 0, 3, "Revers")
+        .Click(9)
         .ClickRow(kList, 0)
         .Click(1)
         .ExpectEnd(1);
+    gHelpShown.clear();
+    vCoSysSetOpenDocumentationCallback(RecordHelp);
     EXPECT_EQ(boTransShowChooseHeightDlgEx(nullptr, b.from, sizeof b.from, b.to, sizeof b.to, b.trans, sizeof b.trans,
                                            &b.direction),
               1);
+    vCoSysSetOpenDocumentationCallback(nullptr);
+    EXPECT_EQ(gHelpShown, std::vector<std::string>{"/kv9cosys/contents/IDD_TRANS_CHOOSE"});
     EXPECT_TRUE(story.Done());
     EXPECT_STREQ(b.trans, "NN1954-NN2000 PROJ");
     EXPECT_EQ(b.direction, 1);
