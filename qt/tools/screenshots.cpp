@@ -77,6 +77,23 @@ const std::vector<Shot> &Shots() {
         {"vertical.png", [] { CoSysVerShowListDlg(nullptr); }, {}, "dialog128"},
         {"geoids.png", [] { CoSysGeoideShowListDlg(nullptr); }, {}, "dialog131"},
         {"refsys.png", [] { CoSysRefSysShowListDlg(nullptr); }, {}, "dialog130"},
+        {"transformations.png", [] { boTransShowListDlg(nullptr); }, {}, "dialog110"},
+        {"helmert-edit.png",
+         [] { boTransShowListDlg(nullptr); },
+         {{"dialog110",
+           [](QWidget *d) {
+               SelectRow(d, 1034, "NGO3-EUR32 Oslo");
+               Click(d, 1003);
+           }}},
+         "dialog111"},
+        {"choose-transformation.png",
+         [] {
+             char from[51] = "NGO III", to[51] = "EUR89 32", chosen[51] = "";
+             int direction = 0;
+             boTransShowChooseDlgEx(nullptr, from, sizeof from, to, sizeof to, chosen, sizeof chosen, &direction);
+         },
+         {},
+         "dialog118"},
     };
     return shots;
 }

@@ -226,10 +226,12 @@ TEST_F(CosysTable, DialogsWithoutADisplayFailAtOnce) {
         if (const char *v = std::getenv(name)) saved.emplace_back(name, v);
         unsetenv(name);
     }
-    for (const char *dialog : {"systems", "vertical", "geoids", "refsys", "datums"}) {
-        CliResult r = Cosys(std::string("dialog ") + dialog);
+    for (std::string dialog : {"systems", "vertical", "geoids", "refsys", "datums", "transformations",
+                               "height-transformations", "choose 'NGO III' 'EUR89 32'"}) {
+        CliResult r = Cosys("dialog " + dialog);
         EXPECT_EQ(r.status, 1) << dialog;
-        EXPECT_NE(r.err.find(std::string("cosys: dialog ") + dialog + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("cosys: dialog " + dialog.substr(0, dialog.find(' ')) + ": "), std::string::npos)
+            << r.err;
     }
     for (const auto &[name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }

@@ -98,6 +98,7 @@ void ClickRow(QWidget *dialog, int list, const QString &text) {
 
 constexpr int kSystems = 1057; // list of 102
 constexpr int kDatums = 1059;  // list of 119
+constexpr int kTransformations = 1034; // list of 118
 
 } // namespace
 
@@ -188,6 +189,23 @@ private slots:
         QVERIFY2(s.Left().isEmpty(), qPrintable("steps not taken: " + s.Left().join(", ")));
         QCOMPARE(told, QStringLiteral("Cannot delete datum.\nIt is in use by coordinate system HD72 EOV."));
         QVERIFY(kept);
+    }
+
+    // A pair's transformation chosen the other way round: its Id comes back
+    // with direction 1 (reverse).
+    void transformationChosenInReverse() {
+        char from[51] = "NGO III", to[51] = "EUR89 32", chosen[51] = "";
+        int direction = -1;
+        Script s;
+        s.On("dialog118", [](QWidget *d) {
+            ClickRow(d, kTransformations, "EUR32-NGO3 Oslo");
+            Click(d, 1);
+        });
+        QCOMPARE(boTransShowChooseDlgEx(nullptr, from, sizeof from, to, sizeof to, chosen, sizeof chosen, &direction),
+                 1);
+        QVERIFY2(s.Left().isEmpty(), qPrintable("steps not taken: " + s.Left().join(", ")));
+        QCOMPARE(QString(chosen), QStringLiteral("EUR32-NGO3 Oslo"));
+        QCOMPARE(direction, 1);
     }
 };
 

@@ -31,8 +31,8 @@ const DialogCommand kDialogCommands[] = {
     {"geoids", [] { return CoSysGeoideShowListDlg(nullptr); }},
     {"refsys", [] { return CoSysRefSysShowListDlg(nullptr); }},
     {"datums", ShowDatumListDlg},
-    {"transformations", nullptr},
-    {"height-transformations", nullptr},
+    {"transformations", [] { return boTransShowListDlg(nullptr); }},
+    {"height-transformations", [] { return boTransShowHeightListDlg(nullptr); }},
     {"install", nullptr},
 };
 
@@ -116,5 +116,18 @@ CommandRun DefineDialogChoose(CLI::App &cmd) {
     cmd.add_flag("--height", a->height, "a height transformation between vertical systems");
     cmd.add_option("FROM", a->from, "Id of the system to transform from")->required();
     cmd.add_option("TO", a->to, "Id of the system to transform to")->required();
-    return [a](const CliContext &) { return NotYet("choose"); };
+    // Prints the chosen transformation and its direction ("standard" or
+    // "reverse") with the two systems as the user left them.
+    return [a](const CliContext &) {
+        char from[51], to[51], chosen[51] = "";
+        std::snprintf(from, sizeof from, "%s", a->from.c_str());
+        std::snprintf(to, sizeof to, "%s", a->to.c_str());
+        int direction = 0;
+        auto choose = a->height ? boTransShowChooseHeightDlgEx : boTransShowChooseDlgEx;
+        const int status = InWindows("choose", a->qt, [&] {
+            return choose(nullptr, from, sizeof from, to, sizeof to, chosen, sizeof chosen, &direction);
+        });
+        if (status == 0) std::printf("%s\t%s\t%s\t%s\n", chosen, direction ? "reverse" : "standard", from, to);
+        return status;
+    };
 }
