@@ -1041,6 +1041,26 @@ KV9_API int iCoSysGetCrsCompoundEpsgId(int horizontal, int vertical);
 KV9_API int boCoSysGetCrsCompoundEpsgIdDecomposed(int compound, int *horizontal, int *vertical);
 
 /* ------------------------------------------------------------------------ */
+/* Installing systems from PROJ's EPSG database                             */
+/* ------------------------------------------------------------------------ */
+
+/* The dialog that lists the EPSG coordinate reference systems of PROJ's
+ * database (projected CRSs of the methods Transverse Mercator, Lambert Conic
+ * Conformal (2SP) and Oblique Stereographic, vertical and compound CRSs;
+ * never deprecated ones), filtered by code, name, a latitude and longitude
+ * inside the area of use and type, and installs the chosen one into the Data
+ * folder's cosys.ini: a projected CRS as a horizontal system "EPSG:<code>"
+ * with its datum, a vertical CRS as a vertical system with its vertical
+ * datum, a compound CRS as both. A second dialog shows what will be written,
+ * which parts the catalogue holds already ("Installed": not written again)
+ * and the geoid height PROJ gives at the centre of the area of use.
+ * parent: the host's window, or null; the dialog is owned by the library's
+ * active dialog when one is open. 1 when the list dialog is closed with
+ * Close, 0 with Escape or the close box, and 0 at once when no UI backend
+ * shows dialogs (see Kv9SetUiBackend). */
+KV9_API int CoSysCrsInstallFromProjDlg(void *parent);
+
+/* ------------------------------------------------------------------------ */
 /* Map sheets                                                               */
 /* ------------------------------------------------------------------------ */
 

@@ -85,3 +85,5 @@ CommandRun DefineSheetLimits(CLI::App &cmd);
 CommandRun DefineSheetExtent(CLI::App &cmd);
 CommandRun DefineDialog(CLI::App &cmd);       // the dialog group, one entry per dialog
 CommandRun DefineDialogChoose(CLI::App &cmd);
+CommandRun DefineCrsSearch(CLI::App &cmd);
+CommandRun DefineInstall(CLI::App &cmd);

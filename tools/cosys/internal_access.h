@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "kv9cosys.h"
+// Installing EPSG systems without the dialog: the CRS list with its filters,
+// the analysis and the install behind CoSysCrsInstallFromProjDlg, which has
+// no exported form.
+#include "install/crs_install.h"
 
 // A sub-entity of cosys.ini by its Id (there is no record API for datums,
 // vertical datums and projections). False when there is none.

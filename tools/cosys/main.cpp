@@ -43,6 +43,7 @@ struct GroupEntry {
 const GroupEntry kGroups[] = {
     {"trans", "the transformations of trans.ini"},
     {"epsg", "EPSG and WKT services through PROJ"},
+    {"crs", "EPSG coordinate reference systems of PROJ's database"},
     {"sheet", "map sheet names and extents"},
     {"dialog", "the catalogue's dialogs in windows, as a host shows them"},
 };
@@ -68,6 +69,8 @@ const CommandEntry kCommands[] = {
     {"epsg", "from-wkt", "EPSG code of a WKT definition", kNothing, DefineEpsgFromWkt},
     {"epsg", "compound", "EPSG code of a compound system", kNothing, DefineEpsgCompound},
     {"epsg", "split", "horizontal and vertical EPSG codes of a compound system", kNothing, DefineEpsgSplit},
+    {"crs", "search", "EPSG CRSs the catalogue can take, and whether each installs", kCatalogue, DefineCrsSearch},
+    {nullptr, "install", "install an EPSG CRS of PROJ's database into the Data catalogue", kCatalogue, DefineInstall},
     {"sheet", "name", "sheet names at a map scale holding grid points", kCatalogue, DefineSheetName},
     {"sheet", "limits", "extent of a named sheet", kCatalogue, DefineSheetLimits},
     {"sheet", "extent", "extent of a system's whole sheet system", kCatalogue, DefineSheetExtent},
@@ -88,9 +91,9 @@ const CommandEntry kCommands[] = {
 const char *const kFooter = R"(Folders:
   The catalogue files (cosys.ini, trans.ini, cosyssht.ini) are read from the
   Data folder when it holds them, else from the Sys folder. Only
-  'estimate --save' and what the user saves in a dialog write: entries of
-  the Data folder's files (created as copies of the Sys ones). The Sys
-  folder is never written.
+  'estimate --save', 'install' and what the user saves in a dialog write:
+  entries of the Data folder's files (created as copies of the Sys ones).
+  The Sys folder is never written.
 
 Exit status:
   0  everything asked was done
