@@ -1054,11 +1054,11 @@ KV9_API int boCoSysGetCrsCompoundEpsgIdDecomposed(int compound, int *horizontal,
  * datum, a compound CRS as both. A second dialog shows what will be written,
  * which parts the catalogue holds already ("Installed": not written again)
  * and the geoid height PROJ gives at the centre of the area of use.
- * parent: the host's window, or null; the dialog is owned by the library's
- * active dialog when one is open. 1 when the list dialog is closed with
- * Close, 0 with Escape or the close box, and 0 at once when no UI backend
- * shows dialogs (see Kv9SetUiBackend). */
-KV9_API int CoSysCrsInstallFromProjDlg(void *parent);
+ * owner: a dialog of the library that owns the list, or null for the
+ * library's innermost open dialog (the active window, if any). 1 when the
+ * list dialog is closed with Close, 0 with Escape or the close box, and 0 at
+ * once when no dialog can be shown (the headless UI backend). */
+KV9_API int CoSysCrsInstallFromProjDlg(KV9_DIALOG *owner);
 
 /* ------------------------------------------------------------------------ */
 /* Map sheets                                                               */

@@ -7,12 +7,9 @@
 #include <memory>
 
 #include "catalogue/codec.h"
+#include "dialogs/catalogue_dlg.h"
 #include "geodesy/constants.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/ini.h"
-#include "platform/paths.h"
-#include "platform/report.h"
 #include "platform/text.h"
 
 namespace {
@@ -437,29 +434,20 @@ std::vector<CatalogueEntry> PlannedEntries(const InstallPlan &plan, bool geoidBy
 bool InstallNewParts(const InstallPlan &plan, bool geoidByProj) {
     if (!plan.AnythingNew()) return true;
     PlanRecords r(plan, geoidByProj);
-    IniFile *ini = OpenCatalogueForWrite();
-    if (!ini) {
-        const std::string data = JoinPath(DataFolder(), kCatalogueFileName);
-        if (PathExists(data.c_str())) ReportErrorF("Could not open the file %s", data.c_str());
-        return false;
-    }
-    bool written = true;
-    for (InstallPart p : kWriteOrder) {
-        if (!plan.IsNew(p)) continue;
-        switch (p) {
-        case kPartHorSystem: written = WriteCoordSystem(r.cs.get(), ini) && written; break;
-        case kPartHorDatum: written = WriteDatum(&r.datum, ini) && written; break;
-        case kPartVerSystem: written = WriteCoordSystemVer(r.ver.get(), ini) && written; break;
-        case kPartVerDatum: written = WriteVerDatum(&r.verDatum, ini) && written; break;
-        default: break;
+    return WriteCatalogueEntry([&](IniFile *ini) {
+        bool written = true;
+        for (InstallPart p : kWriteOrder) {
+            if (!plan.IsNew(p)) continue;
+            switch (p) {
+            case kPartHorSystem: written = WriteCoordSystem(r.cs.get(), ini) && written; break;
+            case kPartHorDatum: written = WriteDatum(&r.datum, ini) && written; break;
+            case kPartVerSystem: written = WriteCoordSystemVer(r.ver.get(), ini) && written; break;
+            case kPartVerDatum: written = WriteVerDatum(&r.verDatum, ini) && written; break;
+            default: break;
+            }
         }
-    }
-    const std::string path = IniFileName(ini);
-    if (!IniClose(ini)) {
-        ReportErrorF("Could not save the file %s", path.c_str());
-        return false;
-    }
-    return written;
+        return written ? 1 : 0;
+    });
 }
 
 const char *InstallPartText(InstallPart p) {

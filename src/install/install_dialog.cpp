@@ -12,6 +12,7 @@
 #include "platform/report.h"
 #include "platform/translate.h"
 #include "platform/ui.h"
+#include "platform/window_internal.h"
 
 namespace {
 
@@ -272,12 +273,13 @@ intptr_t ListProc(HDLG dlg, const DlgMsg &m) {
 
 } // namespace
 
-extern "C" KV9_API int CoSysCrsInstallFromProjDlg(void *) {
-    return Guard<int>(0, []() -> int {
+extern "C" KV9_API int CoSysCrsInstallFromProjDlg(KV9_DIALOG *owner) {
+    return Guard<int>(0, [&]() -> int {
         // Without a user the dialog is not shown: no reason to open PROJ's
         // database first.
         if (!Ui().ShowsDialogs()) return 0;
+        Dialog *d = owner ? LookupDialog(owner) : nullptr;
         ListState s;
-        return DialogBoxParam(ActiveDialog(), 136, ListProc, &s) == 1 ? 1 : 0;
+        return DialogBoxParam(d ? d : ActiveDialog(), 136, ListProc, &s) == 1 ? 1 : 0;
     });
 }

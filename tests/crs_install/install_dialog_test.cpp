@@ -40,6 +40,17 @@ void ExpectColumn(const DlgView &v, int list, int column, const std::string &tex
     for (int r = 0; r < v.Rows(list); ++r) EXPECT_EQ(v.Cell(list, r, column), text) << "row " << r;
 }
 
+// The row of the code shows this name (when given), type and method.
+void ExpectListed(const DlgView &v, const std::string &code, const char *name, const char *type, const char *method) {
+    int row = v.RowWith(kCrsList, code);
+    ASSERT_GE(row, 0) << code;
+    if (name) {
+        EXPECT_EQ(v.Cell(kCrsList, row, 1), name);
+    }
+    EXPECT_EQ(v.Cell(kCrsList, row, 2), type);
+    EXPECT_EQ(v.Cell(kCrsList, row, 3), method);
+}
+
 TEST_F(InstallStory, ProjectedSystemInstallsOnceAndReadsBack) {
     DialogStory story;
     story.Expect(136)
@@ -48,14 +59,10 @@ TEST_F(InstallStory, ProjectedSystemInstallsOnceAndReadsBack) {
         .Inspect([](const DlgView &v) {
             EXPECT_EQ(v.Items(kType), (std::vector<std::string>{"", "projected", "compound", "vertical"}));
             EXPECT_GT(v.Rows(kCrsList), 3000);
-            EXPECT_EQ(v.Cell(kCrsList, v.RowWith(kCrsList, "25832"), 3), "Transverse Mercator");
         })
         .Type(kName, "utm zone 32")
         .Inspect([](const DlgView &v) {
-            int row = v.RowWith(kCrsList, "25832");
-            ASSERT_GE(row, 0);
-            EXPECT_EQ(v.Cell(kCrsList, row, 1), "ETRS89 / UTM zone 32N");
-            EXPECT_EQ(v.Cell(kCrsList, row, 2), "projected");
+            ExpectListed(v, "25832", "ETRS89 / UTM zone 32N", "projected", "Transverse Mercator");
         })
         .Type(kCode, "25832")
         .ExpectRows(kCrsList, 1)
@@ -132,9 +139,7 @@ TEST_F(InstallStory, LambertConicConformal2SPIsListedButRefused) {
     story.Expect(136)
         .Type(kCode, "2154")
         .Inspect([](const DlgView &v) {
-            int row = v.RowWith(kCrsList, "2154");
-            ASSERT_GE(row, 0);
-            EXPECT_EQ(v.Cell(kCrsList, row, 3), "Lambert Conic Conformal (2SP)");
+            ExpectListed(v, "2154", "RGF93 v1 / Lambert-93", "projected", "Lambert Conic Conformal (2SP)");
         })
         .ClickRowWith(kCrsList, "2154")
         .Click(kInstall)
@@ -152,12 +157,7 @@ TEST_F(InstallStory, CompoundOfAnUnsupportedProjectionInstallsItsVerticalPart) {
         .Type(kCode, "6893") // WGS 84 / World Mercator + EGM2008 height
         .Inspect([](const DlgView &v) { EXPECT_EQ(v.RowWith(kCrsList, "6893"), -1); })
         .Click(kSupported)
-        .Inspect([](const DlgView &v) {
-            int row = v.RowWith(kCrsList, "6893");
-            ASSERT_GE(row, 0);
-            EXPECT_EQ(v.Cell(kCrsList, row, 2), "compound");
-            EXPECT_EQ(v.Cell(kCrsList, row, 3), "Mercator (variant A)");
-        })
+        .Inspect([](const DlgView &v) { ExpectListed(v, "6893", nullptr, "compound", "Mercator (variant A)"); })
         .ClickRowWith(kCrsList, "6893")
         .Click(kInstall)
         .Answer("Projection method is not supported.")
@@ -185,12 +185,7 @@ TEST_F(InstallStory, CheckBoxHidesCompoundsOfAGeographicSystem) {
         .Type(kCode, "5942") // ETRS89 + NN2000 height
         .Inspect([](const DlgView &v) { EXPECT_EQ(v.RowWith(kCrsList, "5942"), -1); })
         .Check(kSupported, false)
-        .Inspect([](const DlgView &v) {
-            int row = v.RowWith(kCrsList, "5942");
-            ASSERT_GE(row, 0);
-            EXPECT_EQ(v.Cell(kCrsList, row, 2), "compound");
-            EXPECT_EQ(v.Cell(kCrsList, row, 3), "");
-        })
+        .Inspect([](const DlgView &v) { ExpectListed(v, "5942", "ETRS89 + NN2000 height", "compound", ""); })
         .Check(kSupported, true)
         .Inspect([](const DlgView &v) { EXPECT_EQ(v.RowWith(kCrsList, "5942"), -1); })
         .Type(kCode, "")
