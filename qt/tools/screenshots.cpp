@@ -94,6 +94,7 @@ const std::vector<Shot> &Shots() {
          },
          {},
          "dialog118"},
+        {"install.png", [] { CoSysCrsInstallFromProjDlg(nullptr); }, {}, "dialog136"},
     };
     return shots;
 }

@@ -227,7 +227,7 @@ TEST_F(CosysTable, DialogsWithoutADisplayFailAtOnce) {
         unsetenv(name);
     }
     for (std::string dialog : {"systems", "vertical", "geoids", "refsys", "datums", "transformations",
-                               "height-transformations", "choose 'NGO III' 'EUR89 32'"}) {
+                               "height-transformations", "install", "choose 'NGO III' 'EUR89 32'"}) {
         CliResult r = Cosys("dialog " + dialog);
         EXPECT_EQ(r.status, 1) << dialog;
         EXPECT_NE(r.err.find("cosys: dialog " + dialog.substr(0, dialog.find(' ')) + ": "), std::string::npos)

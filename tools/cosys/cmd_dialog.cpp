@@ -18,8 +18,7 @@
 
 namespace {
 
-// The dialogs a host opens with one call of the library. Null where the
-// library does not export the dialog yet: the command then says so.
+// The dialogs a host opens with one call of the library.
 using ShowDialog = int (*)();
 struct DialogCommand {
     const char *name;
@@ -33,7 +32,7 @@ const DialogCommand kDialogCommands[] = {
     {"datums", ShowDatumListDlg},
     {"transformations", [] { return boTransShowListDlg(nullptr); }},
     {"height-transformations", [] { return boTransShowHeightListDlg(nullptr); }},
-    {"install", nullptr},
+    {"install", [] { return CoSysCrsInstallFromProjDlg(nullptr); }},
 };
 
 // Options handed to Qt.
@@ -85,11 +84,6 @@ int InWindows(const char *name, const QtOptions &o, const std::function<int()> &
 #endif
 }
 
-int NotYet(const std::string &name) {
-    return Fail("dialog %s: not available yet: the library does not offer this dialog in this version",
-                name.c_str());
-}
-
 } // namespace
 
 CommandRun DefineDialog(CLI::App &cmd) {
@@ -100,7 +94,7 @@ CommandRun DefineDialog(CLI::App &cmd) {
     for (const DialogCommand &d : kDialogCommands)
         if (name == d.name) show = d.show;
     return [o, name, show](const CliContext &) {
-        if (!show) return NotYet(name);
+        if (!show) return Fail("dialog %s: no such dialog", name.c_str());
         return InWindows(name.c_str(), *o, show);
     };
 }
