@@ -2,8 +2,9 @@
 # Installs what kv9cosys needs (Debian packages, only those missing), links
 # PROJ's data as data/ProjData, builds, and then either runs the main job
 # (`run`: cosys on the delivered catalogue), the whole test suite (`test`: the
-# plain build, then every fuzz target for KV9_FUZZ_SECONDS (default 20) from
-# its corpus in build-fuzz/), the suite under AddressSanitizer +
+# plain build, the same suite under the sanitizers as `asan` does, then every
+# fuzz target for KV9_FUZZ_SECONDS (default 20) from its corpus in
+# build-fuzz/), the suite under AddressSanitizer +
 # UndefinedBehaviorSanitizer + LeakSanitizer in build-asan/ (`asan`), or only
 # the fuzz targets (`fuzz`, for longer sessions:
 # KV9_FUZZ_SECONDS=3600 bash scripts/setup.sh fuzz).
@@ -81,6 +82,7 @@ case "$what" in
     configure "$build"
     cmake --build "$build" -j"$jobs"
     ctest --test-dir "$build" --output-on-failure -j"$jobs"
+    sanitized_suite
     fuzz_all
     ;;
   asan)
