@@ -123,9 +123,9 @@ public:
     IniFile *OpenDataForWrite() override { return OpenDataCatalogueTold(); }
 };
 
-template <typename R> int ChooseStandard(HDLG owner, const ChooseStandardSpec &spec) {
+template <typename R> int ChooseStandard(HDLG owner, const ChooseStandardShape &shape) {
     ChooseRecords<R> kind;
-    return RunChooseStandard(owner, spec, kind, SysCataloguePath().c_str());
+    return RunChooseStandard(owner, shape, kind, SysCataloguePath().c_str());
 }
 
 // ---- the lists ----------------------------------------------------------------
@@ -213,42 +213,42 @@ std::vector<std::pair<int, const char *>> ListButtons(std::initializer_list<std:
     return texts;
 }
 
-ListDlgSpec MakeSpec(int number, int list, const char *help, bool single, bool records,
+ListDlgShape MakeShape(int number, int list, const char *help, bool single, bool records,
                      std::vector<ListDlgColumn> columns, std::vector<std::pair<int, const char *>> texts) {
-    ListDlgSpec spec;
-    spec.templateNumber = number;
-    spec.listControl = list;
-    spec.helpTopic = help;
-    spec.single = single;
-    spec.exDataSize = records ? 8 : 0;
-    spec.columns = std::move(columns);
-    spec.controlTexts = std::move(texts);
-    return spec; // no confirmations: the row work asks
+    ListDlgShape shape;
+    shape.templateNumber = number;
+    shape.listControl = list;
+    shape.helpTopic = help;
+    shape.single = single;
+    shape.exDataSize = records ? 8 : 0;
+    shape.columns = std::move(columns);
+    shape.controlTexts = std::move(texts);
+    return shape; // no confirmations: the row work asks
 }
 
-ChooseStandardSpec MakeChooseSpec(const char *title, const char *label, int width, const ListDlgSpec &list,
+ChooseStandardShape MakeChooseShape(const char *title, const char *label, int width, const ListDlgShape &list,
                                   const char *section, const char *confirm) {
-    ChooseStandardSpec spec;
-    spec.title = title;
-    spec.label = label;
-    spec.width = width;
-    spec.columns = list.columns;
-    spec.exDataSize = 8;
-    spec.section = section;
-    spec.confirm = confirm;
-    return spec;
+    ChooseStandardShape shape;
+    shape.title = title;
+    shape.label = label;
+    shape.width = width;
+    shape.columns = list.columns;
+    shape.exDataSize = 8;
+    shape.section = section;
+    shape.confirm = confirm;
+    return shape;
 }
 
 // ---- horizontal datums (119) and vertical datums (133): text rows ---------------
 
-const ListDlgSpec kDatumSpec =
-    MakeSpec(119, 1059, "IDD_DATUM_LIST", true, false,
+const ListDlgShape kDatumShape =
+    MakeShape(119, 1059, "IDD_DATUM_LIST", true, false,
              {{"ID", 120, 0, 0}, {"Name", 200, 0, 0}, {"Semi-major axis (a)", 97, 1, 1},
               {"Ellipicity (1/f)", 97, 1, 1}, {"EPSG", 60, 1, 0}},
              kListButtons);
 
-const ListDlgSpec kVerDatumSpec =
-    MakeSpec(133, 1059, "IDD_VERTICAL_DATUM_LIST", true, false,
+const ListDlgShape kVerDatumShape =
+    MakeShape(133, 1059, "IDD_VERTICAL_DATUM_LIST", true, false,
              {{"Name", 80, 0, 0}, {"Description", 120, 0, 0}, {"EPSG", 60, 1, 1}}, kListButtons);
 
 // D is ZEL_DATUM or ZEL_VERDATUM; the row work reads and writes the entries.
@@ -303,7 +303,7 @@ protected:
 
 // ---- horizontal systems (102) -----------------------------------------------------
 
-const ListDlgSpec kCoSysSpec = MakeSpec(102, 1057, "IDD_COSYS_LIST", false, true,
+const ListDlgShape kCoSysShape = MakeShape(102, 1057, "IDD_COSYS_LIST", false, true,
                                         {{"ID", 130, 0, 0}, {"Name", 220, 0, 0}},
                                         ListButtons({{1031, "Standard"}, {kDatumButton, "Datum..."}}));
 
@@ -311,10 +311,10 @@ class CoSysList : public SystemsList<ZEL_COSYS> {
 public:
     std::string Title() override { return SystemsListTitle(false); }
     int Standard(ListDlg &l) override {
-        static const ChooseStandardSpec spec =
-            MakeChooseSpec("Choose horizontal systems", "Standard horizontal systems from:", 50, kCoSysSpec,
+        static const ChooseStandardShape shape =
+            MakeChooseShape("Choose horizontal systems", "Standard horizontal systems from:", 50, kCoSysShape,
                            "CoordSystem", "Copy %d standard horizontal systems?");
-        return ChooseStandard<ZEL_COSYS>(l.dlg, spec);
+        return ChooseStandard<ZEL_COSYS>(l.dlg, shape);
     }
     void Command(ListDlg &l, int control) override {
         if (control == kDatumButton) DatumListDlg(l.dlg);
@@ -323,8 +323,8 @@ public:
 
 // ---- vertical systems (128) ---------------------------------------------------------
 
-const ListDlgSpec kCoSysVerSpec =
-    MakeSpec(128, 1057, "IDD_COSYS_VER_LIST", false, true,
+const ListDlgShape kCoSysVerShape =
+    MakeShape(128, 1057, "IDD_COSYS_VER_LIST", false, true,
              {{"ID", 130, 0, 0}, {"Name", 220, 0, 0}, {"Geoide Heigth Calculation", 180, 0, 0}},
              ListButtons({{1031, "Standard"}, {kDatumButton, "Vertical datum..."}, {kGeoideButton, "Geoide models..."}}));
 
@@ -332,10 +332,10 @@ class CoSysVerList : public SystemsList<ZEL_COSYS_VER> {
 public:
     std::string Title() override { return SystemsListTitle(true); }
     int Standard(ListDlg &l) override {
-        static const ChooseStandardSpec spec =
-            MakeChooseSpec("Choose vertical systems", "Standard vertical systems from:", 50, kCoSysVerSpec,
+        static const ChooseStandardShape shape =
+            MakeChooseShape("Choose vertical systems", "Standard vertical systems from:", 50, kCoSysVerShape,
                            "CoordSystemVer", "Copy %d standard vertical systems?");
-        return ChooseStandard<ZEL_COSYS_VER>(l.dlg, spec);
+        return ChooseStandard<ZEL_COSYS_VER>(l.dlg, shape);
     }
     void Command(ListDlg &l, int control) override {
         if (control == kDatumButton) VerDatumListDlg(l.dlg);
@@ -346,17 +346,17 @@ public:
 // ---- geoid models (131) -------------------------------------------------------------
 
 // The Standard button keeps its template text in this list and the next.
-const ListDlgSpec kGeoideSpec =
-    MakeSpec(131, 1106, "IDD_GEOIDE_LIST", true, true, {{"ID", 80, 0, 0}, {"Name", 220, 0, 0}}, kListButtons);
+const ListDlgShape kGeoideShape =
+    MakeShape(131, 1106, "IDD_GEOIDE_LIST", true, true, {{"ID", 80, 0, 0}, {"Name", 220, 0, 0}}, kListButtons);
 
 class GeoideList : public RecordList<ZEL_GEOIDE> {
 public:
     std::string Title() override { return sZelPoGetText("Geoide"); }
     int Standard(ListDlg &l) override {
-        static const ChooseStandardSpec spec =
-            MakeChooseSpec("Choose geoide models", "Standard geoide models from:", 50, kGeoideSpec, "Geoidemodel",
+        static const ChooseStandardShape shape =
+            MakeChooseShape("Choose geoide models", "Standard geoide models from:", 50, kGeoideShape, "Geoidemodel",
                            "Copy %d standard geoide models?");
-        return ChooseStandard<ZEL_GEOIDE>(l.dlg, spec);
+        return ChooseStandard<ZEL_GEOIDE>(l.dlg, shape);
     }
 
 protected:
@@ -365,7 +365,7 @@ protected:
 
 // ---- reference systems (130) ----------------------------------------------------------
 
-const ListDlgSpec kRefSysSpec = MakeSpec(130, 1097, "IDD_REFERENCE_SYSTEM_LIST", true, true,
+const ListDlgShape kRefSysShape = MakeShape(130, 1097, "IDD_REFERENCE_SYSTEM_LIST", true, true,
                                          {{"ID", 50, 0, 0}, {"Datum", 90, 0, 0}, {"VerDatum", 90, 0, 0},
                                           {"Geoide", 90, 0, 0}},
                                          kListButtons);
@@ -384,19 +384,19 @@ public:
         l.SetCells(row, RefSysCells(*r));
     }
     int Standard(ListDlg &l) override {
-        static const ChooseStandardSpec spec =
-            MakeChooseSpec("Choose reference systems", "Standard reference systems from:", 60, kRefSysSpec,
+        static const ChooseStandardShape shape =
+            MakeChooseShape("Choose reference systems", "Standard reference systems from:", 60, kRefSysShape,
                            "Referansesystem", "Copy %d standard reference systems?");
-        return ChooseStandard<ZEL_REFSYS>(l.dlg, spec);
+        return ChooseStandard<ZEL_REFSYS>(l.dlg, shape);
     }
 
 protected:
     void RemoveSelected(ListDlg &l) override { RemoveSelectedWith(l, DeleteRefSysRow); }
 };
 
-template <typename Kind> intptr_t RunList(HDLG owner, const ListDlgSpec &spec) {
+template <typename Kind> intptr_t RunList(HDLG owner, const ListDlgShape &shape) {
     Kind kind;
-    return RunListDlg(owner, spec, kind);
+    return RunListDlg(owner, shape, kind);
 }
 
 // The exported result: 1 after Close, 0 after Escape or when no dialog
@@ -412,12 +412,12 @@ HDLG OwnerOf(KV9_DIALOG *owner, bool ownerless) {
 
 } // namespace
 
-intptr_t CoSysListDlg(HDLG owner) { return RunList<CoSysList>(owner, kCoSysSpec); }
-intptr_t DatumListDlg(HDLG owner) { return RunList<DatumList<ZEL_DATUM>>(owner, kDatumSpec); }
-intptr_t CoSysVerListDlg(HDLG owner) { return RunList<CoSysVerList>(owner, kCoSysVerSpec); }
-intptr_t VerDatumListDlg(HDLG owner) { return RunList<DatumList<ZEL_VERDATUM>>(owner, kVerDatumSpec); }
-intptr_t GeoideListDlg(HDLG owner) { return RunList<GeoideList>(owner, kGeoideSpec); }
-intptr_t RefSysListDlg(HDLG owner) { return RunList<RefSysList>(owner, kRefSysSpec); }
+intptr_t CoSysListDlg(HDLG owner) { return RunList<CoSysList>(owner, kCoSysShape); }
+intptr_t DatumListDlg(HDLG owner) { return RunList<DatumList<ZEL_DATUM>>(owner, kDatumShape); }
+intptr_t CoSysVerListDlg(HDLG owner) { return RunList<CoSysVerList>(owner, kCoSysVerShape); }
+intptr_t VerDatumListDlg(HDLG owner) { return RunList<DatumList<ZEL_VERDATUM>>(owner, kVerDatumShape); }
+intptr_t GeoideListDlg(HDLG owner) { return RunList<GeoideList>(owner, kGeoideShape); }
+intptr_t RefSysListDlg(HDLG owner) { return RunList<RefSysList>(owner, kRefSysShape); }
 
 extern "C" KV9_API int CoSysShowListDlg(KV9_DIALOG *owner) {
     return Guard<int>(0, [&] { return Exported(CoSysListDlg(OwnerOf(owner, false))); });

@@ -123,12 +123,12 @@ std::string Format1(const char *format, const std::string &arg) {
 void DeleteSelected(ListDlg &l) {
     int count = iZelLvSelectedGetCount(l.lv);
     if (count == 0) return;
-    const ListDlgSpec &spec = *l.spec;
-    if (count == 1 || spec.single || !spec.confirmMany) {
+    const ListDlgShape &shape = *l.shape;
+    if (count == 1 || shape.single || !shape.confirmMany) {
         ZelLvRow row = pZelLvSelectedGetFirst(l.lv);
         if (!l.kind->CanDelete(l, row)) return;
         std::string id = sZelLvItemGet(l.lv, row, 0);
-        int answer = DlgMessageBox(l.dlg, Format1(spec.confirmOne, id), spec.confirmOneButtons);
+        int answer = DlgMessageBox(l.dlg, Format1(shape.confirmOne, id), shape.confirmOneButtons);
         if (answer != KV9_ANSWER_YES) return;
         l.kind->DeleteOne(l, row);
         if (!l.kind->RowGone(l, row)) return;
@@ -137,7 +137,7 @@ void DeleteSelected(ListDlg &l) {
         vZelLvItemSelect(l.lv, nullptr);
         if (next) vZelLvItemSelect(l.lv, next);
     } else {
-        std::string text = FormatC(sZelPoGetText(spec.confirmMany), count);
+        std::string text = FormatC(sZelPoGetText(shape.confirmMany), count);
         if (DlgMessageBox(l.dlg, text, KV9_BUTTONS_YESNO) != KV9_ANSWER_YES) return;
         IniFile *data = l.kind->OpenForDelete();
         if (!data) return;
@@ -157,14 +157,14 @@ void DeleteSelected(ListDlg &l) {
 }
 
 void ListNotify(ListDlg &l, const DlgNotify &n) {
-    if (n.control != l.spec->listControl) return; // other controls' notifications are ignored
+    if (n.control != l.shape->listControl) return; // other controls' notifications are ignored
     switch (n.code) {
     case kLvnKeyDown:
         if (n.key == KV9_KEY_A) {
             vZelLvSelectAll(l.lv);
             l.EvaluateButtons();
         } else if (n.key == KV9_KEY_C) {
-            if (l.spec->single)
+            if (l.shape->single)
                 vZelLvCopyToClipboardAll(l.lv);
             else
                 vZelLvCopyToClipboard(l.lv);
@@ -191,12 +191,12 @@ intptr_t ListDlgProc(HDLG dlg, const DlgMsg &m) {
         SetDlgData(dlg, l);
         l->dlg = dlg;
         SetDlgTitle(dlg, l->kind->Title());
-        for (auto &[id, text] : l->spec->controlTexts) SetDlgTextT(dlg, id, text);
-        l->lv = pZelLvOpen(dlg, l->spec->listControl);
-        for (const ListDlgColumn &c : l->spec->columns)
+        for (auto &[id, text] : l->shape->controlTexts) SetDlgTextT(dlg, id, text);
+        l->lv = pZelLvOpen(dlg, l->shape->listControl);
+        for (const ListDlgColumn &c : l->shape->columns)
             vZelLvColumnAdd(l->lv, sZelPoGetText(c.title), c.width, c.align, c.sortKind);
-        vZelLvSetExDataSize(l->lv, l->spec->exDataSize);
-        if (l->spec->single) vZelLvSingleSelect(l->lv);
+        vZelLvSetExDataSize(l->lv, l->shape->exDataSize);
+        if (l->shape->single) vZelLvSingleSelect(l->lv);
         l->kind->Fill(*l);
         vZelLvRefresh(l->lv);
         l->EvaluateButtons();
@@ -225,7 +225,7 @@ intptr_t ListDlgProc(HDLG dlg, const DlgMsg &m) {
                 l->EvaluateButtons();
             }
             break;
-        case kIdHelp: DlgHelp(l->spec->helpTopic); break;
+        case kIdHelp: DlgHelp(l->shape->helpTopic); break;
         default: l->kind->Command(*l, m.control); break;
         }
         return 0;
@@ -243,7 +243,7 @@ intptr_t ListDlgProc(HDLG dlg, const DlgMsg &m) {
 void ListDlg::EvaluateButtons() {
     int n = iZelLvSelectedGetCount(lv);
     EnableDlgItem(dlg, kEdit, n == 1);
-    EnableDlgItem(dlg, kDelete, spec->single ? n == 1 : n >= 1);
+    EnableDlgItem(dlg, kDelete, shape->single ? n == 1 : n >= 1);
 }
 
 ZelLvRow ListDlg::AddNewRow(const std::vector<std::string> &cells) {
@@ -273,11 +273,11 @@ void ListDlg::Refill() {
     vZelLvRefresh(lv);
 }
 
-intptr_t RunListDlg(HDLG owner, const ListDlgSpec &spec, ListDlgKind &kind) {
+intptr_t RunListDlg(HDLG owner, const ListDlgShape &shape, ListDlgKind &kind) {
     ListDlg l;
-    l.spec = &spec;
+    l.shape = &shape;
     l.kind = &kind;
-    return DialogBoxParam(owner, spec.templateNumber, ListDlgProc, &l);
+    return DialogBoxParam(owner, shape.templateNumber, ListDlgProc, &l);
 }
 
 // ---------------------------------------------------------------------------
@@ -287,7 +287,7 @@ intptr_t RunListDlg(HDLG owner, const ListDlgSpec &spec, ListDlgKind &kind) {
 namespace {
 
 struct ChooseContext {
-    const ChooseStandardSpec *spec;
+    const ChooseStandardShape *shape;
     ChooseStandardKind *kind;
     IniFile *sys;
     std::string sysPath;
@@ -316,12 +316,12 @@ void Copy(HDLG dlg, ChooseContext &c) {
         EndDialog(dlg, 1);
         return;
     }
-    std::string text = FormatC(sZelPoGetText(c.spec->confirm), count);
+    std::string text = FormatC(sZelPoGetText(c.shape->confirm), count);
     if (DlgMessageBox(dlg, text, KV9_BUTTONS_OKCANCEL | KV9_BUTTONS_DEFAULT2) != KV9_ANSWER_OK) return;
     IniFile *data = c.kind->OpenDataForWrite();
     if (!data) return; // the reason was shown; nothing is copied
     for (ZelLvRow row = pZelLvSelectedGetFirst(c.lv); row; row = pZelLvSelectedGetNext(c.lv)) {
-        CopyEntry(c.sys, data, c.spec->section, sZelLvItemGet(c.lv, row, 0));
+        CopyEntry(c.sys, data, c.shape->section, sZelLvItemGet(c.lv, row, 0));
         for (auto &[section, key] : c.kind->Dependents(c.lv, row, c.sys)) CopyEntry(c.sys, data, section, key);
     }
     const std::string path = IniFileName(data);
@@ -336,21 +336,21 @@ void Copy(HDLG dlg, ChooseContext &c) {
 intptr_t ChooseProc(HDLG dlg, const DlgMsg &m) {
     auto *c = static_cast<ChooseContext *>(m.kind == kWmInitDialog ? m.param : GetDlgData(dlg));
     if (!c) return 0;
-    const int w = c->spec->width;
+    const int w = c->shape->width;
     switch (m.kind) {
     case kWmInitDialog:
         SetDlgData(dlg, c);
-        SetDlgTitle(dlg, sZelPoGetText(c->spec->title));
-        vCodedDlgStatic(dlg, kChooseLabel, sZelPoGetText(c->spec->label), 0, 0, w);
+        SetDlgTitle(dlg, sZelPoGetText(c->shape->title));
+        vCodedDlgStatic(dlg, kChooseLabel, sZelPoGetText(c->shape->label), 0, 0, w);
         vCodedDlgStatic(dlg, kChoosePath, c->sysPath.c_str(), 0, 2, 0);
         vCodedDlgListView(dlg, kChooseList, 0, 6, w, 20, KV9_STYLE_OWNER_DATA | KV9_STYLE_TAB_STOP);
         vCodedDlgButton(dlg, kIdOk, sZelPoGetText("Copy"), w - 24, 26, 12, KV9_STYLE_TAB_STOP | kCodedDefaultButton);
         EnableDlgItem(dlg, kIdOk, false);
         vCodedDlgButton(dlg, kIdCancel, sZelPoGetText("Cancel"), w - 12, 26, 12, KV9_STYLE_TAB_STOP);
         c->lv = pZelLvOpen(dlg, kChooseList);
-        for (const ListDlgColumn &col : c->spec->columns)
+        for (const ListDlgColumn &col : c->shape->columns)
             vZelLvColumnAdd(c->lv, sZelPoGetText(col.title), col.width, col.align, col.sortKind);
-        vZelLvSetExDataSize(c->lv, c->spec->exDataSize);
+        vZelLvSetExDataSize(c->lv, c->shape->exDataSize);
         c->kind->Fill(c->lv, c->sys);
         vZelLvRefresh(c->lv);
         return 1;
@@ -385,8 +385,8 @@ intptr_t ChooseProc(HDLG dlg, const DlgMsg &m) {
 
 } // namespace
 
-int RunChooseStandard(HDLG owner, const ChooseStandardSpec &spec, ChooseStandardKind &kind, const char *sysPath) {
-    ChooseContext c{&spec, &kind, IniOpen(sysPath, kIniRead), sysPath ? sysPath : ""};
+int RunChooseStandard(HDLG owner, const ChooseStandardShape &shape, ChooseStandardKind &kind, const char *sysPath) {
+    ChooseContext c{&shape, &kind, IniOpen(sysPath, kIniRead), sysPath ? sysPath : ""};
     intptr_t r = iCodedDlgRun(owner ? owner : ActiveDialog(), ChooseProc, &c);
     IniClose(c.sys);
     return r == 1 ? 1 : 0;

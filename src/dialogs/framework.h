@@ -74,7 +74,7 @@ struct ListDlgColumn {
 };
 
 // What a list dialog is: its template, list control, columns and texts.
-struct ListDlgSpec {
+struct ListDlgShape {
     int templateNumber = 0;
     int listControl = 0;
     const char *helpTopic = nullptr;
@@ -125,7 +125,7 @@ public:
 struct ListDlg {
     HDLG dlg = nullptr;
     ZelLv *lv = nullptr;
-    const ListDlgSpec *spec = nullptr;
+    const ListDlgShape *shape = nullptr;
     ListDlgKind *kind = nullptr;
 
     // Edit enabled with exactly one selected row; Delete with at least one
@@ -144,13 +144,13 @@ struct ListDlg {
 
 // Runs a list dialog: 1 when closed with Close (or Enter), 0 with Escape or
 // the close box, kDialogNotShown when it could not be shown.
-intptr_t RunListDlg(HDLG owner, const ListDlgSpec &spec, ListDlgKind &kind);
+intptr_t RunListDlg(HDLG owner, const ListDlgShape &shape, ListDlgKind &kind);
 
 // ---------------------------------------------------------------------------
 // The choose-standard dialog
 // ---------------------------------------------------------------------------
 
-struct ChooseStandardSpec {
+struct ChooseStandardShape {
     const char *title = nullptr;   // English
     const char *label = nullptr;   // English
     int width = 50;                // W, grid columns
@@ -181,4 +181,4 @@ inline constexpr int kChooseList = 300;
 
 // Runs the dialog over the system folder's file at sysPath (opened
 // read-only for the dialog): 1 when entries were copied.
-int RunChooseStandard(HDLG owner, const ChooseStandardSpec &spec, ChooseStandardKind &kind, const char *sysPath);
+int RunChooseStandard(HDLG owner, const ChooseStandardShape &shape, ChooseStandardKind &kind, const char *sysPath);

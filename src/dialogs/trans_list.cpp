@@ -239,18 +239,18 @@ public:
     }
 
     int Standard(ListDlg &l) override {
-        ChooseStandardSpec spec;
-        spec.title = height_ ? "Choose height transformations" : "Choose transformations";
-        spec.label = height_ ? "Standard height transformations from:" : "Standard transformations from:";
-        spec.width = 80;
-        spec.columns = ListColumns();
-        spec.section = SectionName(height_);
-        spec.confirm = "Copy %d standard transformations?";
+        ChooseStandardShape shape;
+        shape.title = height_ ? "Choose height transformations" : "Choose transformations";
+        shape.label = height_ ? "Standard height transformations from:" : "Standard transformations from:";
+        shape.width = 80;
+        shape.columns = ListColumns();
+        shape.section = SectionName(height_);
+        shape.confirm = "Copy %d standard transformations?";
         StandardTrans kind(height_);
         // The list, its title and every write use the transformation
         // folders, so the delivered entries come from there too.
         const std::string sys = JoinPath(TransSysFolder(), "trans.ini");
-        return RunChooseStandard(l.dlg, spec, kind, sys.c_str());
+        return RunChooseStandard(l.dlg, shape, kind, sys.c_str());
     }
 
 private:
@@ -260,9 +260,9 @@ private:
     bool told_ = false;
 };
 
-const ListDlgSpec &TransListSpec() {
-    static const ListDlgSpec spec = [] {
-        ListDlgSpec s;
+const ListDlgShape &TransListSpec() {
+    static const ListDlgShape shape = [] {
+        ListDlgShape s;
         s.templateNumber = 110;
         s.listControl = kList;
         s.helpTopic = "IDD_TRANS_LIST";
@@ -274,7 +274,7 @@ const ListDlgSpec &TransListSpec() {
         s.confirmMany = "Delete these %d transformations?";
         return s;
     }();
-    return spec;
+    return shape;
 }
 
 // ---------------------------------------------------------------------------

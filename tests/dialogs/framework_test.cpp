@@ -146,30 +146,30 @@ public:
         IniDeleteEntryIn(data, "Thing", sZelLvItemGet(l.lv, row, 0));
     }
     int Standard(ListDlg &l) override {
-        ChooseStandardSpec spec;
-        spec.title = "Choose things";
-        spec.label = "Standard things from:";
-        spec.width = 50;
-        spec.columns = kColumns;
-        spec.exDataSize = 8;
-        spec.section = "Thing";
-        spec.confirm = "Copy %d standard things?";
+        ChooseStandardShape shape;
+        shape.title = "Choose things";
+        shape.label = "Standard things from:";
+        shape.width = 50;
+        shape.columns = kColumns;
+        shape.exDataSize = 8;
+        shape.section = "Thing";
+        shape.confirm = "Copy %d standard things?";
         ChooseThings choose;
-        return RunChooseStandard(l.dlg, spec, choose, JoinPath(SysFolder(), "cosys.ini"));
+        return RunChooseStandard(l.dlg, shape, choose, JoinPath(SysFolder(), "cosys.ini"));
     }
 };
 
-ListDlgSpec ThingsSpec() {
-    ListDlgSpec spec;
-    spec.templateNumber = 102;
-    spec.listControl = kList;
-    spec.helpTopic = "IDD_COSYS_LIST";
-    spec.exDataSize = 8;
-    spec.columns = kColumns;
-    spec.controlTexts = {{1002, "New..."}, {1003, "Edit..."}, {1004, "Delete"}, {1031, "Standard"}, {1, "Close"}, {9, "Help"}};
-    spec.confirmOne = "Delete thing %s?";
-    spec.confirmMany = "Delete these %d things?";
-    return spec;
+ListDlgShape ThingsSpec() {
+    ListDlgShape shape;
+    shape.templateNumber = 102;
+    shape.listControl = kList;
+    shape.helpTopic = "IDD_COSYS_LIST";
+    shape.exDataSize = 8;
+    shape.columns = kColumns;
+    shape.controlTexts = {{1002, "New..."}, {1003, "Edit..."}, {1004, "Delete"}, {1031, "Standard"}, {1, "Close"}, {9, "Help"}};
+    shape.confirmOne = "Delete thing %s?";
+    shape.confirmMany = "Delete these %d things?";
+    return shape;
 }
 
 class ListDialogStory : public ::testing::Test {
