@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "catalogue/records.h"
 #include "kv9cosys.h"
 
@@ -118,24 +119,10 @@ BENCHMARK(ProjInverse);
 BENCHMARK(Kv9Forward);
 BENCHMARK(ProjForward);
 
-// Keeps the CPU time per iteration of each run for the ratio at the end
-// (CPU time, so that other work on a shared machine does not skew it).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                ns[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    }
-};
-
-void PrintRatio(const RatioReporter &rep, const char *what, const char *ours, const char *theirs) {
-    auto a = rep.ns.find(ours), b = rep.ns.find(theirs);
-    if (a == rep.ns.end() || b == rep.ns.end()) return;
-    std::printf("%-8s kv9cosys %.1f ns, PROJ utm +approx %.1f ns, ratio %.2f (goal <= 0.90)\n", what, a->second,
-                b->second, a->second / b->second);
+void PrintRatio(const bench::BestCpuReporter &rep, const char *what, const char *ours, const char *theirs) {
+    const double a = rep.Best(ours), b = rep.Best(theirs);
+    if (a < 0 || b <= 0) return;
+    std::printf("%-8s kv9cosys %.1f ns, PROJ utm +approx %.1f ns, ratio %.2f (goal <= 0.90)\n", what, a, b, a / b);
 }
 
 } // namespace
@@ -143,7 +130,7 @@ void PrintRatio(const RatioReporter &rep, const char *what, const char *ours, co
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter rep;
+    bench::BestCpuReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     PrintRatio(rep, "inverse", "Kv9Inverse", "ProjInverse");
     PrintRatio(rep, "forward", "Kv9Forward", "ProjForward");

@@ -10,94 +10,40 @@
 // The ratios are printed after the benchmarks: of CPU time, which other load
 // on the machine disturbs least, and of the fastest of the repetitions
 // (five repetitions each).
-#include <benchmark/benchmark.h>
-#include <proj.h>
-#include <stdlib.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <sstream>
-#include <string>
-#include <vector>
 
-#include "kv9cosys.h"
+#include "bench_support.h"
 
 namespace {
 
-const std::string kSys = std::string(KV9_SOURCE_DIR) + "/data/sys";
-
-std::string DataFolder() {
-    static std::string folder = [] {
-        char templ[] = "/tmp/kv9-bench-proj-XXXXXX";
-        return std::string(mkdtemp(templ) ? templ : "/tmp");
-    }();
-    return folder;
-}
-
-void UseDeliveredCatalogue() { CoSysSetPaths(kSys.c_str(), DataFolder().c_str()); }
+using bench::kSys;
 
 // Points spread over UTM zone 32 in Norway.
-std::vector<ZEL_XYZ> Points() {
-    std::vector<ZEL_XYZ> points;
-    for (int i = 0; i < 64; ++i)
-        points.push_back({320000.0 + 7919.0 * i, 6450000.0 + 17011.0 * i, 10.0 + i});
-    return points;
-}
+std::vector<ZEL_XYZ> Points() { return bench::LinePoints(320000.0, 7919.0, 6450000.0, 17011.0); }
 
 void BM_Type105Engine(benchmark::State &state) {
-    UseDeliveredCatalogue();
+    bench::UseDeliveredCatalogue();
     ZEL_TRANS *t = pTransCreate();
     t->Kind = 105;
     vTransSetFromCoSysId(t, "EUR89 32");
     vTransSetToCoSysId(t, "EUR89 33");
-    std::vector<ZEL_XYZ> points = Points();
-    double x, y, h, status;
-    if (!boTransTransformCoords(t, "B", points[0].x, points[0].y, points[0].z, &x, &y, &h, &status)) {
-        state.SkipWithError(sTransGetLastError());
-        vTransClose(t);
-        return;
-    }
-    size_t i = 0;
-    for (auto _ : state) {
-        const ZEL_XYZ &p = points[i++ & 63];
-        boTransTransformCoords(t, "B", p.x, p.y, p.z, &x, &y, &h, &status);
-        benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(y);
-    }
-    vTransClose(t);
+    bench::TransLoop(state, t, Points());
 }
 BENCHMARK(BM_Type105Engine)->Repetitions(5)->ReportAggregatesOnly(false);
 
 void BM_Type105DirectProj(benchmark::State &state) {
-    UseDeliveredCatalogue();
-    PJ_CONTEXT *ctx = proj_context_create();
-    std::string projData = kSys + "/../ProjData";
-    const char *paths[] = {projData.c_str()};
-    proj_context_set_search_paths(ctx, 1, paths);
-    PJ *op = proj_create_crs_to_crs(ctx, "EPSG:25832", "EPSG:25833", nullptr);
-    PJ *norm = op ? proj_normalize_for_visualization(ctx, op) : nullptr;
-    if (!norm) {
-        state.SkipWithError("PROJ cannot make EPSG:25832 -> EPSG:25833");
-    } else {
-        std::vector<ZEL_XYZ> points = Points();
-        size_t i = 0;
-        for (auto _ : state) {
-            const ZEL_XYZ &p = points[i++ & 63];
-            PJ_COORD c = proj_trans(norm, PJ_FWD, proj_coord(p.x, p.y, p.z, 0));
-            benchmark::DoNotOptimize(c);
-        }
-    }
-    proj_destroy(norm);
-    proj_destroy(op);
-    proj_context_destroy(ctx);
+    bench::UseDeliveredCatalogue();
+    const std::string projData = kSys + "/../ProjData";
+    bench::DirectProjLoop(state, "EPSG:25832", "EPSG:25833", Points(), projData.c_str());
 }
 BENCHMARK(BM_Type105DirectProj)->Repetitions(5)->ReportAggregatesOnly(false);
 
 ZEL_COSYS *ReadUtm32() {
-    UseDeliveredCatalogue();
+    bench::UseDeliveredCatalogue();
     ZEL_COSYS *cs = CoSysCreate();
     vCoSysSetID(cs, "EUR89 32");
     CoSysRead(cs);
@@ -161,41 +107,14 @@ void BM_GeoidInMemory(benchmark::State &state) {
 }
 BENCHMARK(BM_GeoidInMemory)->Repetitions(5)->ReportAggregatesOnly(false);
 
-// Console output plus the ratios of the goals.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const std::string name = r.run_name.function_name;
-            const double t = r.GetAdjustedCPUTime();
-            auto it = times_.find(name);
-            if (it == times_.end() || t < it->second) times_[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Ratios() const {
-        Ratio("type 105 engine / direct proj_trans", "BM_Type105Engine", "BM_Type105DirectProj", 1.1);
-        Ratio("grid-file geoid / in-memory bilinear", "BM_GeoidGridFile", "BM_GeoidInMemory", 2.0);
-    }
-
-private:
-    void Ratio(const char *what, const char *a, const char *b, double goal) const {
-        auto ia = times_.find(a), ib = times_.find(b);
-        if (ia == times_.end() || ib == times_.end() || ib->second <= 0) return;
-        const double ratio = ia->second / ib->second;
-        std::printf("%-40s %.3f (goal <= %.1f) %s\n", what, ratio, goal, ratio <= goal ? "met" : "NOT MET");
-    }
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::BestCpuReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Ratios();
+    reporter.Ratio("type 105 engine / direct proj_trans", "BM_Type105Engine", "BM_Type105DirectProj", 1.1);
+    reporter.Ratio("grid-file geoid / in-memory bilinear", "BM_GeoidGridFile", "BM_GeoidInMemory", 2.0);
     benchmark::Shutdown();
     return 0;
 }
