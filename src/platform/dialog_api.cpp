@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/guard.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -38,18 +39,30 @@ Dialog *ForReading(KV9_DIALOG *h, int *err) {
     return d;
 }
 
-Control *ControlForReading(KV9_DIALOG *h, int id, int *err, Dialog **dOut = nullptr) {
+// The control classes a call works on; empty: any.
+using Classes = std::initializer_list<int>;
+const Classes kLists = {KV9_CTL_LIST_VIEW};
+const Classes kChoices = {KV9_CTL_COMBO_BOX, KV9_CTL_TAB};
+
+bool OfClass(const Control *c, Classes classes) {
+    return classes.size() == 0 || std::find(classes.begin(), classes.end(), c->cls) != classes.end();
+}
+
+// The control of a reading call: null (and the refusal in *err) when the
+// dialog refuses, the control does not exist or is of another class.
+Control *ControlForReading(KV9_DIALOG *h, int id, int *err, Dialog **dOut = nullptr, Classes classes = {}) {
     Dialog *d = ForReading(h, err);
     if (!d) return nullptr;
     Control *c = FindControl(d, id);
     if (!c) *err = KV9_DLG_ERR_NO_CONTROL;
+    else if (!OfClass(c, classes)) *err = KV9_DLG_ERR_CLASS, c = nullptr;
     if (dOut) *dOut = d;
     return c;
 }
 
 // The dialog and control of an action: refused unless the dialog is open,
 // innermost, and the control exists, is enabled and visible.
-int ForAction(KV9_DIALOG *h, int id, Dialog **d, Control **c) {
+int ForAction(KV9_DIALOG *h, int id, Dialog **d, Control **c, Classes classes = {}) {
     int err = KV9_DLG_OK;
     *d = ForReading(h, &err);
     if (!*d) return err;
@@ -59,24 +72,11 @@ int ForAction(KV9_DIALOG *h, int id, Dialog **d, Control **c) {
     *c = FindControl(*d, id);
     if (!*c) return KV9_DLG_ERR_NO_CONTROL;
     if (!(*c)->enabled || !(*c)->visible) return KV9_DLG_ERR_DISABLED;
-    return KV9_DLG_OK;
+    return OfClass(*c, classes) ? KV9_DLG_OK : KV9_DLG_ERR_CLASS;
 }
 
-template <typename F> int Guarded(F &&f) {
-    try {
-        return f();
-    } catch (...) {
-        return KV9_DLG_ERR_FAILED;
-    }
-}
-
-template <typename F> const char *GuardedText(F &&f) {
-    try {
-        return f();
-    } catch (...) {
-        return nullptr;
-    }
-}
+template <typename F> int Guarded(F &&f) { return Guard<int>(KV9_DLG_ERR_FAILED, f); }
+template <typename F> const char *GuardedText(F &&f) { return Guard<const char *>(nullptr, f); }
 
 // Capitals as an upper-case edit makes them, for Windows-1252 text.
 char UpperCase1252(unsigned char c) {
@@ -287,34 +287,29 @@ KV9_API const char *Kv9DlgControlText(KV9_DIALOG *h, int id) {
 }
 
 KV9_API unsigned Kv9DlgControlStyle(KV9_DIALOG *h, int id) {
-    try {
+    return Guard(0u, [&] {
         int err;
         Control *c = ControlForReading(h, id, &err);
         return c ? c->style : 0u;
-    } catch (...) {
-        return 0u;
-    }
+    });
 }
 
 KV9_API unsigned Kv9DlgControlState(KV9_DIALOG *h, int id) {
-    try {
+    return Guard(0u, [&] {
         int err;
         Dialog *d = nullptr;
         Control *c = ControlForReading(h, id, &err, &d);
         if (!c) return 0u;
         return (c->enabled ? KV9_STATE_ENABLED : 0u) | (c->visible ? KV9_STATE_VISIBLE : 0u) |
                (c->checked ? KV9_STATE_CHECKED : 0u) | (d->focus == id ? KV9_STATE_FOCUSED : 0u);
-    } catch (...) {
-        return 0u;
-    }
+    });
 }
 
 KV9_API int Kv9DlgItemCount(KV9_DIALOG *h, int id) {
     return Guarded([&] {
         int err;
-        Control *c = ControlForReading(h, id, &err);
+        Control *c = ControlForReading(h, id, &err, nullptr, kChoices);
         if (!c) return err;
-        if (c->cls != KV9_CTL_COMBO_BOX && c->cls != KV9_CTL_TAB) return KV9_DLG_ERR_CLASS;
         return static_cast<int>(c->items.size());
     });
 }
@@ -331,9 +326,8 @@ KV9_API const char *Kv9DlgItemText(KV9_DIALOG *h, int id, int item) {
 KV9_API int Kv9DlgSelectedItem(KV9_DIALOG *h, int id) {
     return Guarded([&] {
         int err;
-        Control *c = ControlForReading(h, id, &err);
+        Control *c = ControlForReading(h, id, &err, nullptr, kChoices);
         if (!c) return err;
-        if (c->cls != KV9_CTL_COMBO_BOX && c->cls != KV9_CTL_TAB) return KV9_DLG_ERR_CLASS;
         return c->curSel;
     });
 }
@@ -341,21 +335,16 @@ KV9_API int Kv9DlgSelectedItem(KV9_DIALOG *h, int id) {
 KV9_API int Kv9DlgListColumnCount(KV9_DIALOG *h, int id) {
     return Guarded([&] {
         int err;
-        Control *c = ControlForReading(h, id, &err);
+        Control *c = ControlForReading(h, id, &err, nullptr, kLists);
         if (!c) return err;
-        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
         return static_cast<int>(c->columns.size());
     });
 }
 
 namespace {
 const ListColumn *ColumnOf(KV9_DIALOG *h, int id, int column, int *err) {
-    Control *c = ControlForReading(h, id, err);
+    Control *c = ControlForReading(h, id, err, nullptr, kLists);
     if (!c) return nullptr;
-    if (c->cls != KV9_CTL_LIST_VIEW) {
-        *err = KV9_DLG_ERR_CLASS;
-        return nullptr;
-    }
     if (column < 0 || column >= static_cast<int>(c->columns.size())) {
         *err = KV9_DLG_ERR_RANGE;
         return nullptr;
@@ -391,9 +380,8 @@ KV9_API int Kv9DlgListColumnAlign(KV9_DIALOG *h, int id, int column) {
 KV9_API int Kv9DlgListRowCount(KV9_DIALOG *h, int id) {
     return Guarded([&] {
         int err;
-        Control *c = ControlForReading(h, id, &err);
+        Control *c = ControlForReading(h, id, &err, nullptr, kLists);
         if (!c) return err;
-        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
         return static_cast<int>(ShownRows(c).size());
     });
 }
@@ -402,8 +390,8 @@ KV9_API const char *Kv9DlgListCell(KV9_DIALOG *h, int id, int row, int column) {
     return GuardedText([&]() -> const char * {
         int err;
         Dialog *d = nullptr;
-        Control *c = ControlForReading(h, id, &err, &d);
-        if (!c || c->cls != KV9_CTL_LIST_VIEW) return nullptr;
+        Control *c = ControlForReading(h, id, &err, &d, kLists);
+        if (!c) return nullptr;
         std::vector<ListRow *> rows = ShownRows(c);
         if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0 ||
             column >= static_cast<int>(c->columns.size()))
@@ -427,9 +415,8 @@ KV9_API const char *Kv9DlgListCell(KV9_DIALOG *h, int id, int row, int column) {
 KV9_API int Kv9DlgListRowSelected(KV9_DIALOG *h, int id, int row) {
     return Guarded([&] {
         int err;
-        Control *c = ControlForReading(h, id, &err);
+        Control *c = ControlForReading(h, id, &err, nullptr, kLists);
         if (!c) return err;
-        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
         std::vector<ListRow *> rows = ShownRows(c);
         if (row < 0 || row >= static_cast<int>(rows.size())) return KV9_DLG_ERR_RANGE;
         return rows[static_cast<size_t>(row)]->selected ? 1 : 0;
@@ -439,9 +426,8 @@ KV9_API int Kv9DlgListRowSelected(KV9_DIALOG *h, int id, int row) {
 KV9_API int Kv9DlgListFocusedRow(KV9_DIALOG *h, int id) {
     return Guarded([&] {
         int err;
-        Control *c = ControlForReading(h, id, &err);
+        Control *c = ControlForReading(h, id, &err, nullptr, kLists);
         if (!c) return err;
-        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
         return c->focusRow ? ShownIndex(c, c->focusRow) : -1;
     });
 }
@@ -455,14 +441,12 @@ KV9_API int Kv9DlgPageCount(KV9_DIALOG *h) {
 }
 
 KV9_API KV9_DIALOG *Kv9DlgPage(KV9_DIALOG *h, int index) {
-    try {
+    return Guard<KV9_DIALOG *>(nullptr, [&]() -> KV9_DIALOG * {
         int err;
         Dialog *d = ForReading(h, &err);
         if (!d || index < 0 || index >= static_cast<int>(d->pages.size())) return nullptr;
         return DialogHandle(d->pages[static_cast<size_t>(index)].get());
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 KV9_API int Kv9DlgPagePlace(KV9_DIALOG *h, int *tabControl, int rect[4]) {
@@ -486,9 +470,8 @@ KV9_API int Kv9DlgType(KV9_DIALOG *h, int id, const char *text) {
     return Guarded([&] {
         Dialog *d;
         Control *c;
-        int r = ForAction(h, id, &d, &c);
+        int r = ForAction(h, id, &d, &c, {KV9_CTL_EDIT});
         if (r != KV9_DLG_OK) return r;
-        if (c->cls != KV9_CTL_EDIT) return KV9_DLG_ERR_CLASS;
         if (c->style & KV9_STYLE_READ_ONLY) return KV9_DLG_ERR_READ_ONLY;
         std::string typed = text ? text : "";
         if (c->style & KV9_STYLE_UPPER_CASE)
@@ -538,9 +521,8 @@ KV9_API int Kv9DlgSelectItem(KV9_DIALOG *h, int id, int item) {
     return Guarded([&] {
         Dialog *d;
         Control *c;
-        int r = ForAction(h, id, &d, &c);
+        int r = ForAction(h, id, &d, &c, kChoices);
         if (r != KV9_DLG_OK) return r;
-        if (c->cls != KV9_CTL_COMBO_BOX && c->cls != KV9_CTL_TAB) return KV9_DLG_ERR_CLASS;
         if (item < 0 || item >= static_cast<int>(c->items.size())) return KV9_DLG_ERR_RANGE;
         if (c->cls == KV9_CTL_TAB) {
             if (c->curSel == item) return KV9_DLG_OK;
@@ -575,9 +557,8 @@ KV9_API int Kv9DlgListClick(KV9_DIALOG *h, int id, int row, int flags) {
     return Guarded([&] {
         Dialog *d;
         Control *c;
-        int r = ForAction(h, id, &d, &c);
+        int r = ForAction(h, id, &d, &c, kLists);
         if (r != KV9_DLG_OK) return r;
-        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
         std::vector<ListRow *> rows = ShownRows(c);
         if (row < -1 || row >= static_cast<int>(rows.size())) return KV9_DLG_ERR_RANGE;
         MoveFocus(d, id);
@@ -608,9 +589,8 @@ KV9_API int Kv9DlgListKey(KV9_DIALOG *h, int id, int key) {
     return Guarded([&] {
         Dialog *d;
         Control *c;
-        int r = ForAction(h, id, &d, &c);
+        int r = ForAction(h, id, &d, &c, kLists);
         if (r != KV9_DLG_OK) return r;
-        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
         MoveFocus(d, id);
         if (DialogEnded(d)) return KV9_DLG_OK;
         DlgNotify n;
@@ -634,9 +614,8 @@ KV9_API int Kv9DlgListColumnClick(KV9_DIALOG *h, int id, int column) {
     return Guarded([&] {
         Dialog *d;
         Control *c;
-        int r = ForAction(h, id, &d, &c);
+        int r = ForAction(h, id, &d, &c, kLists);
         if (r != KV9_DLG_OK) return r;
-        if (c->cls != KV9_CTL_LIST_VIEW) return KV9_DLG_ERR_CLASS;
         if (column < 0 || column >= static_cast<int>(c->columns.size())) return KV9_DLG_ERR_RANGE;
         DlgNotify n;
         n.control = id;
