@@ -3,16 +3,23 @@
 // save or delete in flight; writers in parallel processes lose nothing.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "catalogue/codec.h"
 #include "kv9cosys.h"
@@ -24,7 +31,6 @@
 namespace {
 
 constexpr int kKeys = 8;
-constexpr long kMaxOps = 5000; // operations one writer may reach before its kill
 
 // Operation k of the writers' fixed sequence: key k % 8; every third round
 // deletes the key, the others save it with generation k.
@@ -53,83 +59,94 @@ TransPtr TransOf(long k) {
     return t;
 }
 
-// One save or delete of each file, each its own transaction.
-bool ApplyCosys(long k) {
-    IniFile *ini = OpenCatalogueForWrite();
-    if (!ini) return false;
-    ZEL_DATUM d = DatumOf(k);
-    bool ok = IsDelete(k) ? (IniDeleteEntryIn(ini, "Datum", d.Id), true) : WriteDatum(&d, ini) != 0;
-    return IniClose(ini) && ok;
-}
+// One of the two files: how a writer opens it, what operation k changes in
+// the open file and which value it saves (empty for a delete).
+struct FileCase {
+    const char *file;
+    const char *section;
+    IniFile *(*open)();
+    bool (*change)(IniFile *ini, long k);
+    std::string (*value)(long k);
+};
 
-bool ApplyTrans(long k) {
-    IniFile *ini = OpenTransIniForWrite();
-    if (!ini) return false;
-    TransPtr t = TransOf(k);
-    bool ok = IsDelete(k) ? (IniDeleteEntryIn(ini, "Transformation", t->Id), true) : WriteTrans(t.get(), ini, false) == 1;
-    return IniClose(ini) && ok;
-}
+const FileCase kCosys{"cosys.ini", "Datum", OpenCatalogueForWrite,
+                      [](IniFile *ini, long k) {
+                          ZEL_DATUM d = DatumOf(k);
+                          return IsDelete(k) ? (IniDeleteEntryIn(ini, "Datum", d.Id), true) : WriteDatum(&d, ini) != 0;
+                      },
+                      [](long k) {
+                          ZEL_DATUM d = DatumOf(k);
+                          return IsDelete(k) ? std::string() : DatumValue(&d);
+                      }};
+
+const FileCase kTrans{"trans.ini", "Transformation", OpenTransIniForWrite,
+                      [](IniFile *ini, long k) {
+                          TransPtr t = TransOf(k);
+                          return IsDelete(k) ? (IniDeleteEntryIn(ini, "Transformation", t->Id), true)
+                                             : WriteTrans(t.get(), ini, false) == 1;
+                      },
+                      [](long k) { return IsDelete(k) ? std::string() : TransValue(TransOf(k).get(), false); }};
 
 using Entries = std::map<std::string, std::string>;
+using Sections = std::map<std::string, Entries>; // every section of a file
 
-// Every entry of a section as it is on disk; false when the file does not parse.
-bool Section(const std::string &path, const char *section, Entries *out) {
+// The section names of an INI text (lines "[Name]").
+std::vector<std::string> SectionNames(const std::string &text) {
+    std::vector<std::string> names;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') names.push_back(line.substr(1, line.size() - 2));
+        at = end + 1;
+    }
+    return names;
+}
+
+// The named sections as they are on disk; false when the file does not open.
+bool ReadSections(const std::string &path, const std::vector<std::string> &names, Sections *out) {
     out->clear();
     IniDropCache();
     IniFile *ini = IniOpen(path.c_str(), kIniRead);
     if (!ini) return false;
-    if (IniSetSection(ini, section)) {
+    for (const std::string &section : names) {
+        Entries &entries = (*out)[section];
+        if (!IniSetSection(ini, section.c_str())) continue;
         char name[128], value[kCatalogueValueSize];
-        for (size_t i = 0; IniEntryAt(ini, i, name, sizeof name, value, sizeof value); ++i) (*out)[name] = value;
+        for (size_t i = 0; IniEntryAt(ini, i, name, sizeof name, value, sizeof value); ++i) entries[name] = value;
     }
     IniClose(ini);
     return true;
 }
 
-class CrashConsistency : public ::testing::Test {
-protected:
-    void SetUp() override {
-        sys_ = dir_.MakeDir("Sys");
-        data_ = dir_.MakeDir("Data");
-        WriteFile(sys_ + "/cosys.ini", ReadFile(DeliveredSysFolder() + "/cosys.ini"));
-        WriteFile(sys_ + "/trans.ini", ReadFile(DeliveredSysFolder() + "/trans.ini"));
-        IniDropCache();
-        TransDropCache();
-        CoSysSetPaths(sys_.c_str(), data_.c_str());
-        vTransSetPaths(sys_.c_str(), data_.c_str());
-        ASSERT_TRUE(Section(sys_ + "/cosys.ini", "Datum", &baseCosys_));
-        ASSERT_TRUE(Section(sys_ + "/trans.ini", "Transformation", &baseTrans_));
-    }
-    void TearDown() override {
-        CoSysSetPaths("", "");
-        vTransSetPaths("", "");
-    }
+void Apply(const FileCase &c, long k, Sections *s) {
+    std::string value = c.value(k);
+    if (value.empty()) (*s)[c.section].erase(Key(k));
+    else (*s)[c.section][Key(k)] = value;
+}
 
-    // The sections after the first n operations.
-    Entries ExpectedCosys(long n) const {
-        Entries e = baseCosys_;
-        for (long k = 0; k < n; ++k) {
-            ZEL_DATUM d = DatumOf(k);
-            if (IsDelete(k)) e.erase(d.Id);
-            else e[d.Id] = DatumValue(&d);
-        }
-        return e;
+// Temporary files a killed writer left beside path (path.XXXXXX).
+int LeftoverTemporaries(const std::string &folder, const std::string &file) {
+    int n = 0;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (dirent *e = readdir(d))
+            if (std::strncmp(e->d_name, (file + ".").c_str(), file.size() + 1) == 0) ++n;
+        closedir(d);
     }
-    Entries ExpectedTrans(long n) const {
-        Entries e = baseTrans_;
-        for (long k = 0; k < n; ++k) {
-            TransPtr t = TransOf(k);
-            if (IsDelete(k)) e.erase(t->Id);
-            else e[t->Id] = TransValue(t.get(), false);
-        }
-        return e;
-    }
+    return n;
+}
 
-    TempDir dir_;
-    std::string sys_, data_;
-    Entries baseCosys_, baseTrans_;
-    ScriptedUi ui_;
-    ScopedUi scoped_{ui_};
+// What the writer process publishes for its parent: the operations it has
+// completed and where it is now, in one word so a kill never splits them.
+enum Phase : long { kBetween = 0, kChanging = 1, kWriting = 2 };
+struct Progress {
+    std::atomic<long> word{0}; // completed * 4 + phase
+    std::atomic<int> ready{0};
+    void Set(long completed, Phase phase) { word.store(completed * 4 + phase); }
+    long Completed() const { return word.load() / 4; }
+    Phase At() const { return static_cast<Phase>(word.load() % 4); }
 };
 
 int EnvInt(const char *name, int def) {
@@ -137,91 +154,164 @@ int EnvInt(const char *name, int def) {
     return v && *v ? std::atoi(v) : def;
 }
 
-// The number of operations (from `from` on) after which the file holds
-// exactly `actual`; -1 when no prefix of the sequence gives it.
-template <typename Expected>
-long MatchingPrefix(const Entries &actual, long from, long to, Expected expected) {
-    for (long n = from; n <= to; ++n)
-        if (expected(n) == actual) return n;
-    return -1;
-}
+class CrashConsistency : public ::testing::TestWithParam<FileCase> {
+protected:
+    void SetUp() override {
+        sys_ = dir_.MakeDir("Sys");
+        data_ = dir_.MakeDir("Data");
+        WriteFile(sys_ + "/cosys.ini", ReadFile(DeliveredSysFolder() + "/cosys.ini"));
+        WriteFile(sys_ + "/trans.ini", ReadFile(DeliveredSysFolder() + "/trans.ini"));
+        UsePaths(data_);
+    }
+    void TearDown() override {
+        CoSysSetPaths("", "");
+        vTransSetPaths("", "");
+    }
+    void UsePaths(const std::string &data) {
+        IniDropCache();
+        TransDropCache();
+        CoSysSetPaths(sys_.c_str(), data.c_str());
+        vTransSetPaths(sys_.c_str(), data.c_str());
+    }
 
-// KV9_CRASH_KILLS sets the number of kills (the full run uses 1000).
-TEST_F(CrashConsistency, KilledWriterLeavesOldOrNewEntries) {
-    const int kills = EnvInt("KV9_CRASH_KILLS", 60);
+    TempDir dir_;
+    std::string sys_, data_;
+    ScriptedUi ui_;
+    ScopedUi scoped_{ui_};
+};
+
+// Many short writer runs, each working through the sequence from where the
+// file stands and killed after a random number of microseconds (up to about
+// two operations' time, so most kills land inside an operation). After each
+// kill the whole file must parse and hold exactly the state before or after
+// the operation in flight. KV9_CRASH_OPERATIONS sets the length of the
+// sequence (1000 by default).
+TEST_P(CrashConsistency, KilledWriterLeavesOldOrNewEntries) {
+    const FileCase &c = GetParam();
+    const long operations = EnvInt("KV9_CRASH_OPERATIONS", 1000);
+    const std::string sysFile = sys_ + "/" + c.file, dataFile = data_ + "/" + c.file;
+    const std::vector<std::string> names = SectionNames(ReadFile(sysFile));
+    Sections expected; // the file after `done` operations
+    ASSERT_TRUE(ReadSections(sysFile, names, &expected));
+    ASSERT_FALSE(expected[c.section].empty());
+
+    auto *progress = static_cast<Progress *>(
+        mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(progress, MAP_FAILED);
     std::mt19937 random(20);
-    long done = 0; // operations both files are known to hold
-    int survived = 0;
-    for (int kill = 0; kill < kills; ++kill) {
+    long done = 0;
+    int kills = 0, midOperation = 0, midWrite = 0, checked = 0, runs = 0;
+    double aliveMicros = 0; // writers' time from ready to kill, for the delay's scale
+    for (; done < operations && runs < 20 * operations; ++runs) {
+        new (progress) Progress();
+        progress->Set(done, kBetween);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            for (long k = done; k < done + kMaxOps; ++k)
-                if (!ApplyCosys(k) || !ApplyTrans(k)) _exit(3);
+            alarm(60);
+            progress->ready.store(1);
+            for (long k = done; k < operations; ++k) {
+                progress->Set(k, kChanging);
+                IniFile *ini = c.open();
+                if (!ini || !c.change(ini, k)) _exit(3);
+                progress->Set(k, kWriting);
+                if (!IniClose(ini)) _exit(4);
+                progress->Set(k + 1, kBetween);
+            }
             _exit(0);
         }
-        usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(random));
+        for (int wait = 0; !progress->ready.load() && wait < 200000; ++wait) usleep(20);
+        // scale: the mean time of one operation so far (3 ms before the first measure)
+        double scale = done > 0 ? aliveMicros / static_cast<double>(done) : 3000.0;
+        auto delay = std::uniform_int_distribution<useconds_t>(0, static_cast<useconds_t>(2 * scale))(random);
+        auto start = std::chrono::steady_clock::now();
+        usleep(delay);
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer failed before the kill, status " << status;
+        aliveMicros += static_cast<double>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            << "writer failed, status " << status;
+        const long completed = progress->Completed();
+        const Phase at = progress->At();
+        if (WIFSIGNALED(status)) {
+            ++kills;
+            if (at != kBetween) ++midOperation;
+            if (at == kWriting) ++midWrite;
+        }
 
-        Entries cosys, trans;
-        // before the first save the Data files may not exist yet: the Sys files then stand
-        bool firstCosys = access((data_ + "/cosys.ini").c_str(), F_OK) != 0;
-        bool firstTrans = access((data_ + "/trans.ini").c_str(), F_OK) != 0;
-        ASSERT_TRUE(Section(firstCosys ? sys_ + "/cosys.ini" : data_ + "/cosys.ini", "Datum", &cosys)) << kill;
-        ASSERT_TRUE(Section(firstTrans ? sys_ + "/trans.ini" : data_ + "/trans.ini", "Transformation", &trans))
-            << kill;
-        // each op k is saved to cosys.ini before trans.ini
-        long limit = done + kMaxOps;
-        long nc = MatchingPrefix(cosys, done, limit, [&](long n) { return ExpectedCosys(n); });
-        ASSERT_GE(nc, 0) << "cosys.ini holds no state of the sequence after kill " << kill;
-        long nt = MatchingPrefix(trans, done, nc, [&](long n) { return ExpectedTrans(n); });
-        ASSERT_GE(nt, 0) << "trans.ini holds no state of the sequence after kill " << kill;
-        ASSERT_TRUE(nc == nt || nc == nt + 1) << nc << " " << nt;
-        done = nt; // the next writer repeats the operation in flight, which is idempotent
-        ++survived;
+        // before the first save the Data file may not exist yet: the Sys file then stands
+        bool first = access(dataFile.c_str(), F_OK) != 0;
+        ASSERT_FALSE(first && completed > 0) << "the Data file went missing after " << completed << " operations";
+        Sections actual;
+        ASSERT_TRUE(ReadSections(first ? sysFile : dataFile, names, &actual)) << "run " << runs;
+        ++checked;
+        for (; done < completed; ++done) Apply(c, done, &expected);
+        if (actual != expected && at == kWriting && WIFSIGNALED(status)) {
+            Apply(c, done, &expected); // the operation in flight reached the disk
+            ++done;
+        }
+        ASSERT_EQ(actual, expected) << c.file << " is neither before nor after operation " << completed
+                                    << " (run " << runs << ")";
     }
-    std::printf("kill points survived: %d, operations completed: %ld\n", survived, done);
+    int leftovers = LeftoverTemporaries(data_, c.file);
+    munmap(progress, sizeof(Progress));
+    EXPECT_EQ(done, operations);
+    std::printf("%s: %ld saves and deletes, %d writer runs, %d kills, %d inside an operation, %d inside the "
+                "write, %d files checked whole, %d temporary files left behind\n",
+                c.file, done, runs, kills, midOperation, midWrite, checked, leftovers);
 }
 
+// Several processes save different entries of one file at once, starting
+// from an empty Data folder, so their first saves (the copy from Sys) race
+// as well; no entry and nothing of the Sys file may go missing.
 struct ParallelWriters {
+    static constexpr int kProcesses = 4;
     static constexpr int kEach = 6;
     static std::string Id(int writer, int j) { return "P" + std::to_string(writer) + "_" + std::to_string(j); }
-    static int Body(int writer, void *) {
+    static int Body(int writer, void *context) {
+        const FileCase &c = *static_cast<const FileCase *>(context);
         for (int j = 0; j < kEach; ++j) {
-            ZEL_DATUM d{};
-            std::snprintf(d.Id, sizeof d.Id, "%s", Id(writer, j).c_str());
-            std::snprintf(d.Name, sizeof d.Name, "writer %d", writer);
-            d.AMajor = 6378137;
-            d.ACompr = 298.257222101;
-            IniFile *ini = OpenCatalogueForWrite();
-            if (!ini || !WriteDatum(&d, ini) || !IniClose(ini)) return 1;
-            TransPtr t(pTransCreate());
-            vTransSetId(t.get(), d.Id);
-            t->Kind = kKindProj;
-            ini = OpenTransIniForWrite();
-            if (!ini || WriteTrans(t.get(), ini, false) != 1 || !IniClose(ini)) return 1;
+            IniFile *ini = c.open();
+            if (!ini) return 1;
+            bool ok = IniPutStr(ini, c.section, Id(writer, j).c_str(), c.value(j).c_str());
+            if (!IniClose(ini) || !ok) return 1;
         }
         return 0;
     }
 };
 
-TEST_F(CrashConsistency, ParallelWritersIntoEmptyDataFolderLoseNothing) {
-    constexpr int kWriters = 4;
-    ASSERT_TRUE(RunInProcesses(kWriters, ParallelWriters::Body, nullptr));
-    Entries cosys, trans;
-    ASSERT_TRUE(Section(data_ + "/cosys.ini", "Datum", &cosys));
-    ASSERT_TRUE(Section(data_ + "/trans.ini", "Transformation", &trans));
-    for (int w = 0; w < kWriters; ++w)
-        for (int j = 0; j < ParallelWriters::kEach; ++j) {
-            EXPECT_EQ(cosys.count(ParallelWriters::Id(w, j)), 1u) << ParallelWriters::Id(w, j);
-            EXPECT_EQ(trans.count(ParallelWriters::Id(w, j)), 1u) << ParallelWriters::Id(w, j);
-        }
-    // and nothing of the Sys files went missing in the copy
-    for (const auto &[name, value] : baseCosys_) EXPECT_EQ(cosys[name], value) << name;
-    for (const auto &[name, value] : baseTrans_) EXPECT_EQ(trans[name], value) << name;
+TEST_P(CrashConsistency, ParallelWritersIntoEmptyDataFolderLoseNothing) {
+    const FileCase &c = GetParam();
+    constexpr int kRounds = 5;
+    const std::string sysFile = sys_ + "/" + c.file;
+    const std::vector<std::string> names = SectionNames(ReadFile(sysFile));
+    Sections base;
+    ASSERT_TRUE(ReadSections(sysFile, names, &base));
+    int found = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::string data = dir_.MakeDir("Parallel" + std::to_string(round));
+        UsePaths(data);
+        ASSERT_TRUE(RunInProcesses(ParallelWriters::kProcesses, ParallelWriters::Body, const_cast<FileCase *>(&c)));
+        Sections actual, expected = base;
+        ASSERT_TRUE(ReadSections(data + "/" + c.file, names, &actual));
+        for (int w = 0; w < ParallelWriters::kProcesses; ++w)
+            for (int j = 0; j < ParallelWriters::kEach; ++j) {
+                expected[c.section][ParallelWriters::Id(w, j)] = c.value(j);
+                found += actual[c.section].count(ParallelWriters::Id(w, j)) ? 1 : 0;
+            }
+        ASSERT_EQ(actual, expected) << c.file << " round " << round;
+    }
+    std::printf("%s: %d rounds of %d processes saving %d entries each into an empty Data folder, %d of %d entries "
+                "found\n",
+                c.file, kRounds, ParallelWriters::kProcesses, ParallelWriters::kEach, found,
+                kRounds * ParallelWriters::kProcesses * ParallelWriters::kEach);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothFiles, CrashConsistency, ::testing::Values(kCosys, kTrans),
+                         [](const ::testing::TestParamInfo<FileCase> &param) {
+                             return std::string(param.index == 0 ? "cosys" : "trans");
+                         });
 
 } // namespace
