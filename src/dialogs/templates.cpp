@@ -20,33 +20,33 @@ constexpr unsigned kField = KV9_STYLE_TAB_STOP | KV9_STYLE_SUNKEN;
 constexpr unsigned kShown = KV9_STYLE_READ_ONLY | KV9_STYLE_SUNKEN; // read-only information field
 constexpr unsigned kIdField = kField | KV9_STYLE_UPPER_CASE;
 
-ControlSpec Label(int id, const char *text, int x, int y, int w) {
+ControlTemplate Label(int id, const char *text, int x, int y, int w) {
     return {id, KV9_CTL_STATIC, text, {x, y + 2, x + w, y + 10}, 0};
 }
-ControlSpec Edit(int id, int x, int y, int w, unsigned style = kField) {
+ControlTemplate Edit(int id, int x, int y, int w, unsigned style = kField) {
     return {id, KV9_CTL_EDIT, "", {x, y, x + w, y + 12}, style};
 }
 // A drop-down list: the rectangle is the closed field.
-ControlSpec Combo(int id, int x, int y, int w, bool sorted) {
+ControlTemplate Combo(int id, int x, int y, int w, bool sorted) {
     return {id, KV9_CTL_COMBO_BOX, "", {x, y, x + w, y + 12}, kTab | (sorted ? KV9_STYLE_SORTED : 0u)};
 }
 // Wide enough for its text (about three dialog units a character, and the
 // English texts shown at run time are as long): never below kButtonW.
 int ButtonWidth(const char *text) { return std::max(kButtonW, 3 * static_cast<int>(std::strlen(text)) + 10); }
 
-ControlSpec Button(int id, const char *text, int x, int y, int w = kButtonW) {
+ControlTemplate Button(int id, const char *text, int x, int y, int w = kButtonW) {
     return {id, id == 1 ? KV9_CTL_DEFAULT_BUTTON : KV9_CTL_BUTTON, text, {x, y, x + w, y + kButtonH}, kTab};
 }
-ControlSpec Check(int id, const char *text, int x, int y, int w) {
+ControlTemplate Check(int id, const char *text, int x, int y, int w) {
     return {id, KV9_CTL_CHECK_BOX, text, {x, y, x + w, y + 10}, kTab};
 }
-ControlSpec Radio(int id, const char *text, int x, int y, int w) {
+ControlTemplate Radio(int id, const char *text, int x, int y, int w) {
     return {id, KV9_CTL_RADIO_BUTTON, text, {x, y, x + w, y + 10}, kTab};
 }
-ControlSpec Group(int id, const char *text, int x, int y, int w, int h) {
+ControlTemplate Group(int id, const char *text, int x, int y, int w, int h) {
     return {id, KV9_CTL_GROUP_BOX, text, {x, y, x + w, y + h}, 0};
 }
-ControlSpec List(int id, int x, int y, int w, int h, bool single) {
+ControlTemplate List(int id, int x, int y, int w, int h, bool single) {
     return {id,
             KV9_CTL_LIST_VIEW,
             "",
@@ -58,16 +58,16 @@ ControlSpec List(int id, int x, int y, int w, int h, bool single) {
 struct Builder {
     DlgTemplate t;
     Builder(int number, const char *caption) : t{number, caption, 0, 0, {}} {}
-    Builder &Add(const ControlSpec &c) {
+    Builder &Add(const ControlTemplate &c) {
         t.controls.push_back(c);
         return *this;
     }
-    Builder &Add(std::initializer_list<ControlSpec> cs) {
-        for (const ControlSpec &c : cs) t.controls.push_back(c);
+    Builder &Add(std::initializer_list<ControlTemplate> cs) {
+        for (const ControlTemplate &c : cs) t.controls.push_back(c);
         return *this;
     }
     // A label and its field on one row.
-    Builder &Field(int labelId, const char *label, const ControlSpec &field, int labelX = kMargin, int labelW = 90) {
+    Builder &Field(int labelId, const char *label, const ControlTemplate &field, int labelX = kMargin, int labelW = 90) {
         Add(Label(labelId, label, labelX, field.rect.top, labelW));
         return Add(field);
     }
@@ -82,7 +82,7 @@ struct Builder {
         return *this;
     }
     DlgTemplate Done() {
-        for (const ControlSpec &c : t.controls) {
+        for (const ControlTemplate &c : t.controls) {
             t.width = std::max(t.width, c.rect.right + kMargin);
             t.height = std::max(t.height, c.rect.bottom + kMargin);
         }
@@ -233,7 +233,7 @@ DlgTemplate Skt(int number, const char *caption, int type) {
 struct Row {
     int label;
     const char *text;
-    ControlSpec field;
+    ControlTemplate field;
 };
 
 std::vector<DlgTemplate> MakeTemplates() {

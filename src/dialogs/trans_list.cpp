@@ -260,7 +260,7 @@ private:
     bool told_ = false;
 };
 
-const ListDlgShape &TransListSpec() {
+const ListDlgShape &TransListShape() {
     static const ListDlgShape shape = [] {
         ListDlgShape s;
         s.templateNumber = 110;
@@ -410,7 +410,7 @@ HDLG TransDlgOwner(KV9_DIALOG *owner) {
 
 intptr_t RunTransListDlg(HDLG owner, bool height) {
     TransList kind(height);
-    return RunListDlg(owner, TransListSpec(), kind);
+    return RunListDlg(owner, TransListShape(), kind);
 }
 
 extern "C" KV9_API int boTransShowListDlg(KV9_DIALOG *owner) {

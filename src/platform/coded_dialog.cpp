@@ -62,7 +62,7 @@ int TextColumns(const char *text, int w) { return w > 0 ? w : static_cast<int>(s
 void AddCoded(HDLG dlg, int id, int cls, const char *text, int x, int y, int w, int h, unsigned style) {
     if (cls == KV9_CTL_BUTTON && (style & kCodedDefaultButton)) cls = KV9_CTL_DEFAULT_BUTTON;
     style &= ~kCodedDefaultButton;
-    ControlSpec shape{id, cls, text ? text : "", CodedDlgRect(cls, x, y, w, h), style};
+    ControlTemplate shape{id, cls, text ? text : "", CodedDlgRect(cls, x, y, w, h), style};
     AddControl(dlg, shape);
 }
 

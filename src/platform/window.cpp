@@ -130,11 +130,11 @@ DialogPtr NewDialog(const DlgTemplate &t) {
     d->title = t.caption ? t.caption : "";
     d->width = t.width;
     d->height = t.height;
-    for (const ControlSpec &c : t.controls) AddControl(d.get(), c);
+    for (const ControlTemplate &c : t.controls) AddControl(d.get(), c);
     return d;
 }
 
-bool AddControl(HDLG dlg, const ControlSpec &def) {
+bool AddControl(HDLG dlg, const ControlTemplate &def) {
     if (!dlg || FindControl(dlg, def.id)) return false;
     auto c = std::make_unique<Control>();
     c->id = def.id;

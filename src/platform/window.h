@@ -105,7 +105,7 @@ struct DlgRect {
 };
 
 // One control of a template or made in code.
-struct ControlSpec {
+struct ControlTemplate {
     int id;
     int cls; // KV9_CTL_...
     const char *text;
@@ -119,7 +119,7 @@ struct DlgTemplate {
     int number;
     const char *caption;
     int width, height;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlTemplate> controls;
 };
 
 // List-view rows live in the control; the list-view service addresses them
@@ -142,7 +142,7 @@ struct ListColumn {
 DialogPtr NewDialog(const DlgTemplate &t);
 // A control added to a dialog under construction (the builder, pages);
 // false when the number is already used.
-bool AddControl(HDLG dlg, const ControlSpec &def);
+bool AddControl(HDLG dlg, const ControlTemplate &def);
 // Runs a modal dialog: init with param, then the backend plays the user.
 intptr_t RunModal(HDLG owner, DialogPtr dlg, DlgProc proc, void *param);
 // A modeless page inside the tab control tabControl of parent, placed at

@@ -159,7 +159,7 @@ public:
     }
 };
 
-ListDlgShape ThingsSpec() {
+ListDlgShape ThingsShape() {
     ListDlgShape shape;
     shape.templateNumber = 102;
     shape.listControl = kList;
@@ -272,7 +272,7 @@ TEST_F(ListDialogStory, AddEditDeleteAndCopyStandardEntries) {
         .Click(9) // Help leaves the dialog open
         .Click(1)
         .ExpectEnd(1);
-    EXPECT_EQ(RunListDlg(nullptr, ThingsSpec(), kind), 1);
+    EXPECT_EQ(RunListDlg(nullptr, ThingsShape(), kind), 1);
     EXPECT_TRUE(story.Done());
     EXPECT_EQ(gLiveRecords, 0); // every row's record released
     ASSERT_EQ(story.clipboard.size(), 1u);
@@ -293,10 +293,10 @@ TEST_F(ListDialogStory, AddEditDeleteAndCopyStandardEntries) {
 
 TEST_F(ListDialogStory, EscapeReturnsZeroAndHeadlessShowsNothing) {
     Things kind;
-    EXPECT_EQ(RunListDlg(nullptr, ThingsSpec(), kind), kDialogNotShown);
+    EXPECT_EQ(RunListDlg(nullptr, ThingsShape(), kind), kDialogNotShown);
     DialogStory story;
     story.Expect(102).Press(kList, KV9_KEY_A).Click(1004).Answer("Delete these 3 things?", KV9_ANSWER_NO).Escape().ExpectEnd(0);
-    EXPECT_EQ(RunListDlg(nullptr, ThingsSpec(), kind), 0);
+    EXPECT_EQ(RunListDlg(nullptr, ThingsShape(), kind), 0);
     EXPECT_TRUE(story.Done());
     EXPECT_EQ(gLiveRecords, 0);
 }

@@ -19,7 +19,7 @@ bool Contains(const DlgRect &outer, const DlgRect &inner) {
            inner.bottom <= outer.bottom;
 }
 
-bool Holds(const ControlSpec &c) { return c.cls == KV9_CTL_GROUP_BOX || c.cls == KV9_CTL_TAB; }
+bool Holds(const ControlTemplate &c) { return c.cls == KV9_CTL_GROUP_BOX || c.cls == KV9_CTL_TAB; }
 
 TEST(DialogTemplates, EveryDialogWithItsCaption) {
     struct Row {
@@ -54,13 +54,13 @@ TEST(DialogTemplates, ControlsAreUniqueApartAndInside) {
         SCOPED_TRACE("template " + std::to_string(t.number));
         std::set<int> numbers;
         for (size_t i = 0; i < t.controls.size(); ++i) {
-            const ControlSpec &a = t.controls[i];
+            const ControlTemplate &a = t.controls[i];
             EXPECT_TRUE(numbers.insert(a.id).second) << "number used twice: " << a.id;
             EXPECT_TRUE(a.rect.left >= 0 && a.rect.top >= 0 && a.rect.right <= t.width && a.rect.bottom <= t.height &&
                         a.rect.left < a.rect.right && a.rect.top < a.rect.bottom)
                 << "control " << a.id << " outside the dialog";
             for (size_t j = i + 1; j < t.controls.size(); ++j) {
-                const ControlSpec &b = t.controls[j];
+                const ControlTemplate &b = t.controls[j];
                 if (!Overlap(a.rect, b.rect)) continue;
                 bool held = (Holds(a) && Contains(a.rect, b.rect)) || (Holds(b) && Contains(b.rect, a.rect));
                 EXPECT_TRUE(held) << "controls " << a.id << " and " << b.id << " overlap";
@@ -77,9 +77,9 @@ TEST(DialogTemplates, SharedNumbersOfTheListAndEditDialogs) {
         const DlgTemplate *t = FindDialogTemplate(number);
         ASSERT_NE(t, nullptr);
         std::set<int> ids;
-        for (const ControlSpec &c : t->controls) ids.insert(c.id);
+        for (const ControlTemplate &c : t->controls) ids.insert(c.id);
         for (int id : {1, 9, 1002, 1003, 1004, list}) EXPECT_TRUE(ids.count(id)) << number << " lacks " << id;
-        for (const ControlSpec &c : t->controls)
+        for (const ControlTemplate &c : t->controls)
             if (c.id == list) {
                 EXPECT_EQ(c.cls, KV9_CTL_LIST_VIEW);
                 bool single = number == 119 || number == 133 || number == 131 || number == 130;
@@ -89,7 +89,7 @@ TEST(DialogTemplates, SharedNumbersOfTheListAndEditDialogs) {
     // The ID field of the catalogue edit dialogs turns letters into capitals.
     for (auto [number, id] : std::initializer_list<std::pair<int, int>>{{103, 1006}, {120, 1006}, {129, 1006},
                                                                         {134, 1006}, {132, 1106}, {126, 1006}})
-        for (const ControlSpec &c : FindDialogTemplate(number)->controls)
+        for (const ControlTemplate &c : FindDialogTemplate(number)->controls)
             if (c.id == id) {
                 EXPECT_TRUE(c.style & KV9_STYLE_UPPER_CASE) << number;
             }

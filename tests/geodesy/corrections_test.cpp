@@ -45,7 +45,7 @@ using PjPtr = std::unique_ptr<PJ, PjDeleter>;
 
 struct Oracle {
     const char *name;
-    SystemSpec sys;
+    SystemCase sys;
     const char *proj;
     double projSign;       // PROJ's grid is ours times this (Krovak: negated)
     ZEL_XY p1, p2;         // a line in the system's area
@@ -141,7 +141,7 @@ TEST(Corrections, ConvergenceVanishesOnTheCentralMeridianAndChangesSign) {
         EXPECT_LT(gw, 0.0);
         EXPECT_NEAR(ge, -gw, 1e-12);
     }
-    SystemSpec bad = kUtm32;
+    SystemCase bad = kUtm32;
     bad.type = 5;
     ZEL_COSYS unsupported = MakeSystem(bad);
     ZEL_XY p{560000.0, 6.6e6};
@@ -149,8 +149,8 @@ TEST(Corrections, ConvergenceVanishesOnTheCentralMeridianAndChangesSign) {
 }
 
 TEST(Corrections, EarthRadiusPointsAndDirections) {
-    const SystemSpec lambertSpec{2, "EUREF89", kGrs80A, kGrs80F, 10.0, 60.0, 500000.0, 1000000.0, 1.0};
-    ZEL_COSYS lambert = MakeSystem(lambertSpec);
+    const SystemCase lambertCase{2, "EUREF89", kGrs80A, kGrs80F, 10.0, 60.0, 500000.0, 1000000.0, 1.0};
+    ZEL_COSYS lambert = MakeSystem(lambertCase);
     ZEL_XY a{530000.0, 1040000.0}, b{560000.0, 1100000.0};
     EXPECT_EQ(dCoSysNormalCurvRadius(&lambert, lambert.RefLatitude), dCoSysGetEarthRadius(&lambert, &a, &b, 0, 0, 0));
 
@@ -207,7 +207,7 @@ TEST(Corrections, EovShortDistanceIsZeroAndUnsupportedTypesAreNeutral) {
     ZEL_XY a{700000.0, 250000.0}, b{700000.0, 250000.004};
     EXPECT_EQ(0.0, dCorrectionDist2MapProj(&eov, &a, &b, 0.005, 0));
     EXPECT_EQ(0.0, dCorrectionDist2MapProj(&eov, &a, &b, -0.005, 1));
-    SystemSpec other = kUtm32;
+    SystemCase other = kUtm32;
     other.type = 7;
     ZEL_COSYS cs = MakeSystem(other);
     ZEL_XY p{600000.0, 6.6e6}, q{610000.0, 6.61e6};
@@ -266,7 +266,7 @@ TEST(Corrections, VerticalDirectionCurvatureAndRefraction) {
 TEST(Corrections, DegenerateInputNeitherCrashesNorHangs) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     for (const auto &o : kOracles) {
-        SystemSpec def = o.sys;
+        SystemCase def = o.sys;
         for (double k : {1.0, 0.0}) {
             def.k = k;
             ZEL_COSYS cs = MakeSystem(def);

@@ -67,7 +67,7 @@ void ProjInverse(PJ *p, double x, double y, double *lat, double *lon) {
 
 struct TmCase {
     const char *name;
-    SystemSpec sys;
+    SystemCase sys;
     const char *proj; // PROJ's definition of the same grid (EPSG 25832, EPSG 5110)
     double latFrom, latTo;
 };
@@ -217,7 +217,7 @@ TEST(ProjOracle, EveryDeliveredSystemMatchesTheProjectionOfItsEpsgCode) {
 // longitude against PROJ's inverse of the same point.
 struct InverseCase {
     const char *name;
-    SystemSpec sys;
+    SystemCase sys;
     const char *proj;
     double lonOffsetDeg; // ours minus PROJ's longitude origin (Krovak counts from Ferro)
     double x0, y0, halfWidth;

@@ -15,7 +15,7 @@ namespace {
 
 struct RoundTripCase {
     const char *name;
-    SystemSpec sys;
+    SystemCase sys;
 };
 
 // Transverse Mercator on EUREF89 with the origin at the equator, at 58°, at
@@ -155,7 +155,7 @@ TEST(TransverseMercator, TwoDimensionalForwardUsesAHeightOf100Metres) {
 
 // The same grid on ED50 (international ellipsoid): a datum other than
 // EUREF89 without a shift table.
-SystemSpec OnEd50(SystemSpec def) {
+SystemCase OnEd50(SystemCase def) {
     def.datum = "ED50";
     def.a = 6378388.0;
     def.invf = 297.0;
@@ -192,7 +192,7 @@ TEST(TransverseMercator, OtherDatumGetsTheHeightAboveItsOwnEllipsoid) {
 // earth-centred X is negative beyond 90° from Greenwich.
 TEST(TransverseMercator, OtherDatumKeepsTheLongitudeInEveryQuadrant) {
     for (double lon0 : {141.0, -100.0, 93.0, -177.0, 21.0}) {
-        SystemSpec def{1, "TOKYO", 6377397.155, 299.1528128, lon0, 0.0, 500000.0, 0.0, 0.9996};
+        SystemCase def{1, "TOKYO", 6377397.155, 299.1528128, lon0, 0.0, 500000.0, 0.0, 0.9996};
         ZEL_COSYS cs = MakeSystem(def);
         for (double dLon : {-2.5, 0.0, 2.5}) {
             const double lat = 36.0 * kDeg, lon = (lon0 + dLon) * kDeg;
@@ -265,7 +265,7 @@ TEST(NgoShiftTable, NearestRowWithTiesGoingToTheHigherRow) {
 // roughly the shift's horizontal part.
 TEST(NgoShiftTable, Ngo1948ForwardAppliesTheRowShift) {
     ZEL_COSYS ngo = MakeSystem(kNgo3);
-    SystemSpec other = kNgo3;
+    SystemCase other = kNgo3;
     other.datum = "BESSEL";
     ZEL_COSYS plain = MakeSystem(other);
     const double lat = 70.069 * kDeg, lon = 27.993 * kDeg;
@@ -283,7 +283,7 @@ TEST(NgoShiftTable, Ngo1948ForwardAppliesTheRowShift) {
 
 TEST(Projections, UnsupportedTypesGiveZeros) {
     for (int type : {0, 4, 10, 13, -1}) {
-        SystemSpec def = kUtm32;
+        SystemCase def = kUtm32;
         def.type = type;
         ZEL_COSYS cs = MakeSystem(def);
         ZEL_XY p{500000, 6600000};
@@ -294,7 +294,7 @@ TEST(Projections, UnsupportedTypesGiveZeros) {
     }
     // The forward exists for Transverse Mercator only; z stays untouched.
     for (int type : {2, 3, 11, 12, 99}) {
-        SystemSpec def = kUtm32;
+        SystemCase def = kUtm32;
         def.type = type;
         ZEL_COSYS cs = MakeSystem(def);
         ZEL_XYZ g{7, 8, 9};
@@ -321,7 +321,7 @@ TEST(Projections, LatitudeByType) {
     EXPECT_EQ(0.842121364087264, dCoSysLatitude(&krovak, 12345.0));
     EXPECT_EQ(0.842121364087264, dCoSysLatitude(&krovak, -1e9));
     for (int type : {2, 3, 12, 77}) {
-        SystemSpec def = kNtm10;
+        SystemCase def = kNtm10;
         def.type = type;
         ZEL_COSYS cs = MakeSystem(def);
         EXPECT_EQ(cs.RefLatitude, dCoSysLatitude(&cs, 5000.0)) << type;
@@ -347,9 +347,9 @@ TEST(Projections, RadiiOfCurvature) {
 
 TEST(Projections, DegenerateInputNeitherCrashesNorHangs) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    const SystemSpec lambert{2, "X", kGrs80A, kGrs80F, 10.0, 60.0, 0, 0, 1};
-    const SystemSpec stereo{3, "X", kGrs80A, kGrs80F, 10.0, 60.0, 0, 0, 1};
-    for (SystemSpec def : {kUtm32, kNgo3, lambert, stereo, kKrovak, kEov}) {
+    const SystemCase lambert{2, "X", kGrs80A, kGrs80F, 10.0, 60.0, 0, 0, 1};
+    const SystemCase stereo{3, "X", kGrs80A, kGrs80F, 10.0, 60.0, 0, 0, 1};
+    for (SystemCase def : {kUtm32, kNgo3, lambert, stereo, kKrovak, kEov}) {
         for (double k : {1.0, 0.0}) {
             def.k = k;
             ZEL_COSYS cs = MakeSystem(def);

@@ -11,7 +11,7 @@ namespace geotest {
 
 inline constexpr double kDeg = 0.017453292519943295;
 
-struct SystemSpec {
+struct SystemCase {
     int type;
     const char *datum;
     double a, invf;
@@ -21,7 +21,7 @@ struct SystemSpec {
 
 // A reset record with the given datum, projection and grid parameters and
 // current datum constants. The record owns nothing, so it needs no close.
-inline ZEL_COSYS MakeSystem(const SystemSpec &s) {
+inline ZEL_COSYS MakeSystem(const SystemCase &s) {
     ZEL_COSYS cs;
     std::memset(&cs, 0, sizeof cs);
     ResetCoSys(&cs);
@@ -39,11 +39,11 @@ inline ZEL_COSYS MakeSystem(const SystemSpec &s) {
 }
 
 inline constexpr double kGrs80A = 6378137.0, kGrs80F = 298.257222101;
-inline const SystemSpec kUtm32{1, "EUREF89", kGrs80A, kGrs80F, 9.0, 0.0, 500000.0, 0.0, 0.9996};
-inline const SystemSpec kNtm10{1, "EUREF89", kGrs80A, kGrs80F, 10.5, 58.0, 100000.0, 1000000.0, 1.0};
-inline const SystemSpec kNgo3{1, "NGO1948", 6377492.0176, 299.1528, 10.722916667, 58.0, 0.0, 0.0, 1.0};
-inline const SystemSpec kKrovak{11, "S-JTSK", 6377397.155, 299.1528128, 24.833333333, 49.5, 0.0, 0.0, 0.9999};
-inline const SystemSpec kEov{12, "HD72", 6378160.0, 298.247167427, 19.048571778, 47.144393722, 650000.0, 200000.0,
+inline const SystemCase kUtm32{1, "EUREF89", kGrs80A, kGrs80F, 9.0, 0.0, 500000.0, 0.0, 0.9996};
+inline const SystemCase kNtm10{1, "EUREF89", kGrs80A, kGrs80F, 10.5, 58.0, 100000.0, 1000000.0, 1.0};
+inline const SystemCase kNgo3{1, "NGO1948", 6377492.0176, 299.1528, 10.722916667, 58.0, 0.0, 0.0, 1.0};
+inline const SystemCase kKrovak{11, "S-JTSK", 6377397.155, 299.1528128, 24.833333333, 49.5, 0.0, 0.0, 0.9999};
+inline const SystemCase kEov{12, "HD72", 6378160.0, 298.247167427, 19.048571778, 47.144393722, 650000.0, 200000.0,
                              0.99993};
 
 } // namespace geotest

@@ -17,13 +17,13 @@ namespace {
 // A grid of N = 40 + 2*lat - 0.5*lon (exact under bilinear interpolation)
 // written in the library's layout by independent code: the padding is
 // computed here from its definition, not by the reader's helper.
-struct GridSpec {
+struct GridShape {
     double latMin = 58.0, latMax = 61.0, lonMin = 5.0, lonMax = 8.75, dLat = 0.5, dLon = 0.25;
 };
 
 double Plane(double lat, double lon) { return 40.0 + 2.0 * lat - 0.5 * lon; }
 
-std::string GridBytes(const GridSpec &g, double (*f)(double, double) = Plane) {
+std::string GridBytes(const GridShape &g, double (*f)(double, double) = Plane) {
     const int rows = static_cast<int>((g.latMax - g.latMin) / g.dLat) + 1;
     const int cols = static_cast<int>((g.lonMax - g.lonMin) / g.dLon) + 1;
     int rowBytes = 4 * cols;
@@ -73,7 +73,7 @@ TEST(GeoidGridLayout, PaddingEndsEveryRowOnSixtyFourBytes) {
 
 TEST_F(GeoidGrid, InterpolatesAndHonoursTheEdges) {
     // 16 columns: 4*ColCount is a multiple of 64, so rows carry a full 64 bytes of padding.
-    std::string path = Write(GridBytes(GridSpec{}));
+    std::string path = Write(GridBytes(GridShape{}));
     struct Case {
         const char *what;
         double lat, lon;
@@ -113,7 +113,7 @@ TEST_F(GeoidGrid, InterpolatesAndHonoursTheEdges) {
 
 TEST_F(GeoidGrid, NodeValueIsTheNodesFloat) {
     // Values that a float does not hold exactly: the node gives the stored float.
-    std::string path = Write(GridBytes(GridSpec{}, [](double lat, double lon) { return lat / 3.0 + lon / 7.0; }));
+    std::string path = Write(GridBytes(GridShape{}, [](double lat, double lon) { return lat / 3.0 + lon / 7.0; }));
     float value = 0;
     ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.5, 6.25, &value, nullptr), GeoidGridError::kNone);
     EXPECT_EQ(value, static_cast<float>(59.5 / 3.0 + 6.25 / 7.0));
@@ -122,7 +122,7 @@ TEST_F(GeoidGrid, NodeValueIsTheNodesFloat) {
 TEST_F(GeoidGrid, ColumnPastTheEastEdgeCountsAs9999) {
     // LonMax not on a whole multiple of DLon from LonMin: the last cell has no
     // east column, and the missing value enters with its weight.
-    GridSpec g;
+    GridShape g;
     g.lonMax = 8.8; // still 16 columns (5.0 .. 8.75)
     std::string path = Write(GridBytes(g));
     float value = 0;
@@ -133,7 +133,7 @@ TEST_F(GeoidGrid, ColumnPastTheEastEdgeCountsAs9999) {
 }
 
 TEST_F(GeoidGrid, DamagedFilesFailWithTheirReason) {
-    std::string good = GridBytes(GridSpec{});
+    std::string good = GridBytes(GridShape{});
     auto withHeader = [&](int index, double v) {
         std::string b = good;
         std::memcpy(&b[4 + 8 * index], &v, 8);
@@ -171,12 +171,12 @@ TEST_F(GeoidGrid, DamagedFilesFailWithTheirReason) {
 // same file) and gives it the modification time stamp + shift.
 void RaiseGrid(const std::string &path, std::filesystem::file_time_type stamp,
                std::filesystem::file_time_type::duration shift) {
-    WriteFile(path, GridBytes(GridSpec{}, [](double lat, double lon) { return Plane(lat, lon) + 1.5; }));
+    WriteFile(path, GridBytes(GridShape{}, [](double lat, double lon) { return Plane(lat, lon) + 1.5; }));
     std::filesystem::last_write_time(path, stamp + shift);
 }
 
 TEST_F(GeoidGrid, ChangedFileIsReadAgain) {
-    std::string path = Write(GridBytes(GridSpec{}));
+    std::string path = Write(GridBytes(GridShape{}));
     float before = 0, after = 0;
     ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &before, nullptr), GeoidGridError::kNone);
     // Same size, same name, other values; the time stamp is moved explicitly
@@ -185,7 +185,7 @@ TEST_F(GeoidGrid, ChangedFileIsReadAgain) {
     ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &after, nullptr), GeoidGridError::kNone);
     EXPECT_NEAR(after - before, 1.5, 1e-4);
     // A file replaced by a truncated one is refused, not served from memory.
-    WriteFile(path, GridBytes(GridSpec{}).substr(0, 64));
+    WriteFile(path, GridBytes(GridShape{}).substr(0, 64));
     EXPECT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &after, nullptr), GeoidGridError::kEndOfFile);
     std::filesystem::remove(path);
     EXPECT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &after, nullptr), GeoidGridError::kOpen);
@@ -197,7 +197,7 @@ namespace {
 
 TEST_F(GeoidGrid, TrustedFileIsRecheckedAfterTheInterval) {
     SetGeoidGridRecheckInterval(std::chrono::milliseconds(150));
-    std::string path = Write(GridBytes(GridSpec{}));
+    std::string path = Write(GridBytes(GridShape{}));
     float before = 0, value = 0;
     ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &before, nullptr), GeoidGridError::kNone);
     RaiseGrid(path, std::filesystem::last_write_time(path), std::chrono::seconds(2));
@@ -211,7 +211,7 @@ TEST_F(GeoidGrid, TrustedFileIsRecheckedAfterTheInterval) {
 
 TEST_F(GeoidGrid, DefaultIntervalSeesAChangeWithinMilliseconds) {
     SetGeoidGridRecheckInterval(kGeoidGridRecheckDefault);
-    std::string path = Write(GridBytes(GridSpec{}));
+    std::string path = Write(GridBytes(GridShape{}));
     float before = 0, after = 0;
     ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &before, nullptr), GeoidGridError::kNone);
     RaiseGrid(path, std::filesystem::last_write_time(path), std::chrono::seconds(2));
@@ -225,7 +225,7 @@ TEST_F(GeoidGrid, RewriteWithinTheTimeStampOfTheReadIsSeen) {
     // right after it was read the same modification time: size, time and
     // inode all match the copy in memory. A file modified that recently is
     // read again at its next check instead of being trusted.
-    std::string path = Write(GridBytes(GridSpec{}));
+    std::string path = Write(GridBytes(GridShape{}));
     const auto stamp = std::filesystem::last_write_time(path);
     float before = 0, after = 0;
     ASSERT_EQ(GeoidGridFileHeight(path.c_str(), 59.3, 6.1, &before, nullptr), GeoidGridError::kNone);
