@@ -109,6 +109,27 @@ DlgTemplate ListDialog(int number, const char *caption, int listId, bool single,
     return b.Done();
 }
 
+// The geoid model of a vertical system or a reference system in a group box:
+// the model chosen, and its fields shown read-only; the vertical system also
+// chooses the method first. The y below the group returned.
+int GeoidGroup(Builder &b, int groupId, const char *title, int y, bool withMethod) {
+    const int rows = withMethod ? 7 : 6;
+    b.Add(Group(groupId, title, kMargin, y, 353, 14 + rows * kRow));
+    const int lx = kMargin + 6;
+    int ry = y + 12;
+    if (withMethod) {
+        b.Field(1117, "Metode:", Combo(1118, 100, ry, 120, false), lx, 85);
+        ry += kRow;
+    }
+    b.Field(1074, "Geoidemodell:", Combo(1101, 100, ry, 200, true), lx, 85);
+    b.Field(1100, "Navn:", Edit(1104, 100, ry += kRow, 254, kShown), lx, 85);
+    b.Field(1102, "Standard h\xF8yde:", Edit(1008, 100, ry += kRow, 120, kShown), lx, 85);
+    b.Field(1103, "Beregningstype:", Edit(1009, 100, ry += kRow, 200, kShown), lx, 85);
+    b.Field(1200, "Bibliotek:", Edit(1011, 100, ry += kRow, 200, kShown), lx, 85);
+    b.Field(1078, "Geoidefil:", Edit(1079, 100, ry += kRow, 254, kShown), lx, 85);
+    return y + 14 + rows * kRow + kGap;
+}
+
 // The fields every transformation edit dialog shares: ID, from and to
 // systems, description; y after them returned in *next.
 void TransCommon(Builder &b, int fromLabel, int toLabel, int descLabel, int *next) {
@@ -298,17 +319,7 @@ std::vector<DlgTemplate> MakeTemplates() {
         b.Field(1033, "Nasjonal kode:", Edit(1016, 100, y += kRow, 120));
         b.Field(1030, "Datum:", Combo(1029, 100, y += kRow, 200, true));
         b.Field(1095, "Datumnavn:", Edit(1096, 100, y += kRow, 260, kShown));
-        y += kRow;
-        b.Add(Group(1031, "Geoideh\xF8ydeberegning", kMargin, y, 353, 14 + 7 * kRow));
-        const int lx = kMargin + 6;
-        b.Field(1117, "Metode:", Combo(1118, 100, y + 12, 120, false), lx, 85);
-        b.Field(1074, "Geoidemodell:", Combo(1101, 100, y + 12 + kRow, 200, true), lx, 85);
-        b.Field(1100, "Navn:", Edit(1104, 100, y + 12 + 2 * kRow, 254, kShown), lx, 85);
-        b.Field(1102, "Standard h\xF8yde:", Edit(1008, 100, y + 12 + 3 * kRow, 120, kShown), lx, 85);
-        b.Field(1103, "Beregningstype:", Edit(1009, 100, y + 12 + 4 * kRow, 200, kShown), lx, 85);
-        b.Field(1200, "Bibliotek:", Edit(1011, 100, y + 12 + 5 * kRow, 200, kShown), lx, 85);
-        b.Field(1078, "Geoidefil:", Edit(1079, 100, y + 12 + 6 * kRow, 254, kShown), lx, 85);
-        y += 14 + 7 * kRow + kGap;
+        y = GeoidGroup(b, 1031, "Geoideh\xF8ydeberegning", y + kRow, true);
         b.ButtonRow(y, 360, saveRow);
         all.push_back(b.Done());
     }
@@ -349,16 +360,7 @@ std::vector<DlgTemplate> MakeTemplates() {
         b.Field(1098, "Datum:", Combo(1029, 100, y += kRow, 200, true));
         b.Field(1099, "Vert. datum:", Combo(1030, 100, y += kRow, 200, true));
         b.Field(1201, "Datumnavn:", Edit(1007, 100, y += kRow, 260, kShown));
-        y += kRow;
-        b.Add(Group(1202, "Geoide", kMargin, y, 353, 14 + 6 * kRow));
-        const int lx = kMargin + 6;
-        b.Field(1074, "Geoidemodell:", Combo(1101, 100, y + 12, 200, true), lx, 85);
-        b.Field(1100, "Navn:", Edit(1104, 100, y + 12 + kRow, 254, kShown), lx, 85);
-        b.Field(1102, "Standard h\xF8yde:", Edit(1008, 100, y + 12 + 2 * kRow, 120, kShown), lx, 85);
-        b.Field(1103, "Beregningstype:", Edit(1009, 100, y + 12 + 3 * kRow, 200, kShown), lx, 85);
-        b.Field(1200, "Bibliotek:", Edit(1011, 100, y + 12 + 4 * kRow, 200, kShown), lx, 85);
-        b.Field(1078, "Geoidefil:", Edit(1079, 100, y + 12 + 5 * kRow, 254, kShown), lx, 85);
-        y += 14 + 6 * kRow + kGap;
+        y = GeoidGroup(b, 1202, "Geoide", y + kRow, false);
         b.ButtonRow(y, 360, saveRow);
         all.push_back(b.Done());
     }
