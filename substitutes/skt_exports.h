@@ -1,7 +1,7 @@
-// The seven exports of an SKT library, with the types of transform/skt_abi.h.
+// The seven exports of an SKT library, with the types of natlib/skt_abi.h.
 #pragma once
 
-#include "transform/skt_abi.h"
+#include "natlib/skt_abi.h"
 
 #define SKT_EXPORT extern "C" __attribute__((visibility("default")))
 

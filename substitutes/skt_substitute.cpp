@@ -1,5 +1,5 @@
 // Substitute for a Statens Kartverk (SKT) transformation library: the seven
-// entry points of transform/skt_abi.h, computed with PROJ and a geoid grid.
+// entry points of natlib/skt_abi.h, computed with PROJ and a geoid grid.
 //
 // Systems (code, zone) and the EPSG systems they stand for:
 //   3  UTM on ED50, zones 31..37        EPSG:23031..23037

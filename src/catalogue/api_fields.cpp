@@ -11,6 +11,7 @@
 #include "catalogue/records.h"
 #include "catalogue/sosi.h"
 #include "geodesy/constants.h"
+#include "geodesy/mean_height.h"
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/guard.h"
@@ -108,18 +109,7 @@ extern "C" KV9_API void vCoSysSetMeanZ(ZEL_COSYS *cs, double meanZ) {
 
 // Without a stored mean height the user is asked until a number is given;
 // cancelling asks again (the headless backend accepts the proposed 0).
-extern "C" KV9_API double dCoSysGetMeanZ(ZEL_COSYS *cs) {
-    if (!cs) return 0.0;
-    if (cs->MeanZValid) return cs->MeanZ;
-    cs->MeanZ = 0.0;
-    GuardVoid([&] {
-        double value = 0.0;
-        while (!InputDouble("Mean height for points without height", &value, 3)) value = 0.0;
-        cs->MeanZ = value;
-        cs->MeanZValid = 1;
-    });
-    return cs->MeanZ;
-}
+extern "C" KV9_API double dCoSysGetMeanZ(ZEL_COSYS *cs) { return cs ? geodesy::MeanHeightOrAsk(cs) : 0.0; }
 
 extern "C" KV9_API int iCoSysGetEPSG(const ZEL_COSYS *cs) {
     if (!cs) return 0;

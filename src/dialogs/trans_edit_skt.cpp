@@ -15,7 +15,7 @@
 #include "platform/text.h"
 #include "platform/translate.h"
 #include "transform/plane.h"
-#include "transform/skt.h"
+#include "natlib/skt.h"
 #include "transform/trans.h"
 
 namespace {

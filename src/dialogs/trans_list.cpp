@@ -20,7 +20,7 @@
 #include "platform/window_internal.h"
 #include "transform/estimate.h"
 #include "transform/gtrans.h"
-#include "transform/skt.h"
+#include "natlib/skt.h"
 #include "transform/trans.h"
 
 extern char **environ;

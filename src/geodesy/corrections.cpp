@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geodesy/constants.h"
+#include "geodesy/mean_height.h"
 #include "geodesy/projections.h"
 
 namespace geodesy {
@@ -264,8 +265,8 @@ extern "C" KV9_API double dCorrectionDistForHeight(ZEL_COSYS *cs, const ZEL_XYZ 
     const ZEL_XY q1{p1->x, p1->y}, q2{p2->x, p2->y};
     const double R = EarthRadius(cs, q1, q2, true, true, 2);
     double z1 = p1->z, z2 = p2->z;
-    if (std::fabs(z1) < kMinHeight) z1 = dCoSysGetMeanZ(cs); // may ask the user once
-    if (std::fabs(z2) < kMinHeight) z2 = dCoSysGetMeanZ(cs);
+    if (std::fabs(z1) < kMinHeight) z1 = MeanHeightOrAsk(cs); // may ask the user once
+    if (std::fabs(z2) < kMinHeight) z2 = MeanHeightOrAsk(cs);
     const double H = ((z1 + add1b + add1) + (z2 + add2b + add2)) / 2.0;
     return -distance * H / (H + R);
 }

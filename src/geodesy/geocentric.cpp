@@ -6,7 +6,7 @@
 
 #include "kv9cosys.h"
 #include "platform/format.h"
-#include "transform/skt.h"
+#include "natlib/skt.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/text.h"
 #include "platform/translate.h"
 #include "projlink/proj_context.h"
-#include "transform/skt.h"
+#include "natlib/skt.h"
 
 namespace {
 

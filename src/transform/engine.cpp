@@ -15,11 +15,6 @@
 #include "transform/plane.h"
 #include "transform/trans.h"
 
-std::mutex &SktLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 namespace {
 
 constexpr double kNoRemark = 9999.0;

@@ -6,12 +6,7 @@
 // own files and sets itself up at the first point of a record.
 #pragma once
 
-#include <mutex>
-
 #include "kv9cosys.h"
-
-// Serialises every call into an SKT library.
-std::mutex &SktLock();
 
 // Hooks of the external engines. A transform hook:
 //  - returns false at once, without a message, when t->SetupFailed is set;

@@ -8,6 +8,8 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "catalogue/sosi.h"
+#include "natlib/skt.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/format.h"
@@ -16,7 +18,6 @@
 #include "platform/text.h"
 #include "transform/engine.h"
 #include "transform/plane.h"
-#include "transform/skt.h"
 #include "transform/kinds.h"
 #include "transform/trans_error.h"
 
@@ -149,6 +150,20 @@ bool SetUpHeight(ZEL_TRANS *t) {
 }
 
 } // namespace
+
+int iGetSosiSystem(const char *id) {
+    const SosiRow *row = SosiRowById(id);
+    return row ? row->sosi : 0;
+}
+
+void LogSktPointError(int type, int code, const char *pointId, double x, double y, double h) {
+    char errorText[301];
+    SktErrorText(code, errorText, sizeof errorText);
+    const char *context = type == 102 || type == 103 ? "Beregning av geoideh\xf8yde." : "";
+    SetTransLastError(FormatC("Trans: PunktId: %s E:%.2lf N:%.2lf H:%.2lf, %s SktTrans error: %d %s",
+                              pointId ? pointId : "", x, y, h, context, code, errorText)
+                          .c_str());
+}
 
 int SetUpSkt(ZEL_TRANS *t) {
     if (t->SetupFailed) return 0;

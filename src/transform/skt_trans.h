@@ -15,3 +15,8 @@ int SetUpSkt(ZEL_TRANS *t);
 // 103 leave it. 1 on success; 0 with the point's error in the last error.
 int SktTransformPoint(ZEL_TRANS *t, const char *pointId, double x, double y, double h, double *outX, double *outY,
                       double *outH, double *status);
+
+// The SOSI code of the first SOSI-table row with this Id, or 0.
+int iGetSosiSystem(const char *id);
+// The point's SKT error into the last transformation error.
+void LogSktPointError(int type, int code, const char *pointId, double x, double y, double h);

@@ -16,7 +16,7 @@
 #include "test_support.h"
 #include "transform/gtrans.h"
 #include "transform/plane.h"
-#include "transform/skt.h"
+#include "natlib/skt.h"
 #include "transform/trans.h"
 
 struct TransCloser {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/folders.h"
+#include "transform/skt_trans.h"
 #include "external_fixture.h"
 
 namespace {

@@ -1,17 +1,21 @@
 // Statens Kartverk (SKT) transformation libraries: loading by file name, the
 // call wrappers (serialised by SktLock), the library shared by catalogue
 // records, the zone table, the error texts and reports, and the library list
-// of the dialogs. The per-record engine of types 101 to 103 is in
-// skt_trans.cpp; the geocentric conversions and the SKT geoid heights of the
-// catalogue records call LoadSktForRef and the wrappers.
+// of the dialogs. Only the library binding lives here, below the geodesy that
+// uses it for geocentric conversions and SKT geoid heights; the per-record
+// engine of types 101 to 103 is transform/skt_trans.cpp.
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "kv9cosys.h"
-#include "transform/skt_abi.h"
+#include "natlib/skt_abi.h"
+
+// Serialises every call into an SKT library: the libraries keep global state.
+std::mutex &SktLock();
 
 // One loaded library: its entry points (null when it lacks one) and module.
 struct SktLib {
@@ -64,16 +68,12 @@ SktLib *LoadSktForRef(const char *name, const char *geoidFile, int *engaged);
 // "EUR89 31".."EUR89 37", "UTM31".."UTM37", "NTM05".."NTM30"), exact and
 // case-sensitive: 1 when found.
 int SktLookupZone(const char *id, short *system, short *zone);
-// The SOSI code of the first SOSI-table row with this Id, or 0.
-int iGetSosiSystem(const char *id);
 // The Norwegian text of an SKT error code (taken as 16-bit) into buffer.
 const char *SktErrorText(int code, char *buffer, size_t size);
 // Shows (log false) or logs (log true, when a log file is set) an SKT error;
 // the fourth message after a reset says the rest are ignored, later ones are
 // dropped.
 void ReportSktError(const char *context, int code, bool log);
-// The point's SKT error into the last transformation error.
-void LogSktPointError(int type, int code, const char *pointId, double x, double y, double h);
 
 // The SKT geoid height N at (latitude, longitude) in radians through the
 // library of skt (its geoid file): 1 and *n, or 0 (a library error is logged

@@ -1,4 +1,4 @@
-#include "transform/skt.h"
+#include "natlib/skt.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,17 +6,14 @@
 #include <mutex>
 #include <strings.h>
 
-#include "catalogue/api.h"
-#include "catalogue/loghelp.h"
 #include "platform/dynlib.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/format.h"
+#include "platform/logfile.h"
 #include "platform/paths.h"
 #include "platform/report.h"
 #include "platform/text.h"
-#include "transform/engine.h"
-#include "transform/trans.h"
 
 namespace {
 
@@ -107,6 +104,11 @@ bool ZoneOfId(const char *id, short &system, short &zone) {
 }
 
 } // namespace
+
+std::mutex &SktLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 SktLib *LoadSktLib(const char *name, const char *commonFile) {
     if (!name || !*name) return nullptr;
@@ -256,11 +258,6 @@ int SktLookupZone(const char *id, short *system, short *zone) {
     return 1;
 }
 
-int iGetSosiSystem(const char *id) {
-    const SosiRow *row = SosiRowById(id);
-    return row ? row->sosi : 0;
-}
-
 // The texts are Windows-1252, as every text of the library.
 const char *SktErrorText(int code, char *buffer, size_t size) {
     const char *text;
@@ -297,15 +294,6 @@ void ReportSktError(const char *context, int code, bool log) {
         LogPrint("%s", text.c_str());
     else
         ReportError(text.c_str());
-}
-
-void LogSktPointError(int type, int code, const char *pointId, double x, double y, double h) {
-    char errorText[301];
-    SktErrorText(code, errorText, sizeof errorText);
-    const char *context = type == 102 || type == 103 ? "Beregning av geoideh\xf8yde." : "";
-    SetTransLastError(FormatC("Trans: PunktId: %s E:%.2lf N:%.2lf H:%.2lf, %s SktTrans error: %d %s",
-                              pointId ? pointId : "", x, y, h, context, code, errorText)
-                          .c_str());
 }
 
 int SktRefGeoidHeight(ZEL_SKTREF *skt, const char *pointId, double easting, double northing, double latitude,

@@ -1,0 +1,20 @@
+#include "geodesy/mean_height.h"
+
+#include "platform/coded_dialog.h"
+#include "platform/guard.h"
+
+namespace geodesy {
+
+double MeanHeightOrAsk(ZEL_COSYS *cs) {
+    if (cs->MeanZValid) return cs->MeanZ;
+    cs->MeanZ = 0.0;
+    GuardVoid([&] {
+        double value = 0.0;
+        while (boInputDouble("Mean height for points without height", &value, 3) != 1) value = 0.0;
+        cs->MeanZ = value;
+        cs->MeanZValid = 1;
+    });
+    return cs->MeanZ;
+}
+
+} // namespace geodesy
