@@ -1,5 +1,6 @@
-// Exported catalogue functions: record lifecycle, catalogue access,
-// enumeration and search, current systems.
+// Catalogue internals behind the exported functions: record lifecycle,
+// catalogue access, enumeration and search, current systems, the default user
+// system.
 #include "catalogue/api.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "catalogue/sosi.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/coded_dialog.h"
 #include "platform/guard.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -39,6 +41,9 @@ std::map<std::string, std::string> &Attributes() {
     static auto *store = new std::map<std::string, std::string>; // outlives static destructors
     return *store;
 }
+
+// A value of -9999 or less means "no mean height".
+constexpr double kMeanZLimit = -9999.0;
 
 // Entry names are read up to 49 characters.
 constexpr size_t kEnumNameSize = 50;
@@ -203,12 +208,6 @@ template <typename Fn> int WithCatalogueForRead(Fn &&fn) {
     return result;
 }
 
-void DeleteId(const char *section, const char *id) {
-    WithCatalogueForWrite([&](IniFile *ini) {
-        if (id && IniSetSection(ini, section)) IniDeleteEntry(ini, id);
-    });
-}
-
 void Publish(const char *name, const char *text, size_t max) {
     std::string t = text ? text : "";
     if (t.size() > max) t.resize(max);
@@ -253,165 +252,116 @@ void ResetCatalogueApiState() {
 // Record lifecycle
 // ---------------------------------------------------------------------------
 
-extern "C" KV9_API ZEL_COSYS *CoSysCreate(void) {
-    return Guard<ZEL_COSYS *>(nullptr, [] {
-        ZEL_COSYS *cs = NewRecord<ZEL_COSYS>();
-        if (cs) ResetCoSys(cs);
-        return cs;
-    });
+ZEL_COSYS *CreateCoSys() {
+    ZEL_COSYS *cs = NewRecord<ZEL_COSYS>();
+    if (cs) ResetCoSys(cs);
+    return cs;
 }
 
-extern "C" KV9_API ZEL_COSYS_VER *CoSysVerCreate(void) {
+ZEL_COSYS_VER *CreateCoSysVer() {
     ZEL_COSYS_VER *v = NewRecord<ZEL_COSYS_VER>();
     if (v) ResetCoSysVer(v);
     return v;
 }
 
-extern "C" KV9_API ZEL_GEOIDE *CoSysGeoideCreate(void) {
+ZEL_GEOIDE *CreateGeoide() {
     ZEL_GEOIDE *g = NewRecord<ZEL_GEOIDE>();
     if (g) ResetGeoide(g);
     return g;
 }
 
-extern "C" KV9_API ZEL_REFSYS *CoSysRefSysCreate(void) {
+ZEL_REFSYS *CreateRefSys() {
     ZEL_REFSYS *r = NewRecord<ZEL_REFSYS>();
     if (r) ResetRefSys(r);
     return r;
 }
 
-extern "C" KV9_API void CoSysClone(ZEL_COSYS *dst, const ZEL_COSYS *src) { CopyCoSys(dst, src); }
-
-extern "C" KV9_API void CoSysVerClone(ZEL_COSYS_VER *dst, const ZEL_COSYS_VER *src) {
-    if (dst && src && dst != src) std::memcpy(dst, src, sizeof *dst);
+void CloseRecord(ZEL_COSYS *cs) {
+    if (!cs) return ReportError("Can't close the coordinate system because pCoordSys is NULL");
+    FreeCoSys(cs);
 }
 
-extern "C" KV9_API void CoSysGeoideClone(ZEL_GEOIDE *dst, const ZEL_GEOIDE *src) {
-    if (dst && src && dst != src) std::memcpy(dst, src, sizeof *dst);
+void CloseRecord(ZEL_COSYS_VER *v) {
+    if (!v) return ReportError("Can't close the coordinate system because pCoordSysVer is NULL");
+    FreeCoSysVer(v);
 }
 
-extern "C" KV9_API void CoSysRefSysClone(ZEL_REFSYS *dst, const ZEL_REFSYS *src) {
-    if (dst && src && dst != src) std::memcpy(dst, src, sizeof *dst);
+void CloseRecord(ZEL_GEOIDE *g) {
+    if (!g) return ReportError("Can't close the geoide model because pointer is NULL");
+    FreeGeoide(g);
 }
 
-extern "C" KV9_API void CoSysClose(ZEL_COSYS *cs) {
-    GuardVoid([&] {
-        if (!cs) return ReportError("Can't close the coordinate system because pCoordSys is NULL");
-        FreeCoSys(cs);
-    });
-}
-
-extern "C" KV9_API void CoSysVerClose(ZEL_COSYS_VER *v) {
-    GuardVoid([&] {
-        if (!v) return ReportError("Can't close the coordinate system because pCoordSysVer is NULL");
-        FreeCoSysVer(v);
-    });
-}
-
-extern "C" KV9_API void CoSysGeoideClose(ZEL_GEOIDE *g) {
-    GuardVoid([&] {
-        if (!g) return ReportError("Can't close the geoide model because pointer is NULL");
-        FreeGeoide(g);
-    });
-}
-
-extern "C" KV9_API void CoSysRefSysClose(ZEL_REFSYS *r) {
-    GuardVoid([&] {
-        if (!r) return ReportError("Can't close the reference system because pointer is NULL");
-        FreeRefSys(r);
-    });
+void CloseRecord(ZEL_REFSYS *r) {
+    if (!r) return ReportError("Can't close the reference system because pointer is NULL");
+    FreeRefSys(r);
 }
 
 // ---------------------------------------------------------------------------
 // Catalogue access
 // ---------------------------------------------------------------------------
 
-extern "C" KV9_API int CoSysRead(ZEL_COSYS *cs) {
-    return Guard(0, [&] { return cs ? WithCatalogueForRead([&](IniFile *ini) { return ReadCoSys(cs, ini); }) : 0; });
+int ReadRecord(ZEL_COSYS *cs) {
+    return WithCatalogueForRead([&](IniFile *ini) { return ReadCoSys(cs, ini); });
 }
 
-extern "C" KV9_API int CoSysVerRead(ZEL_COSYS_VER *v) {
-    return Guard(0, [&] { return v ? WithCatalogueForRead([&](IniFile *ini) { return ReadCoSysVer(v, ini); }) : 0; });
+int ReadRecord(ZEL_COSYS_VER *v) {
+    return WithCatalogueForRead([&](IniFile *ini) { return ReadCoSysVer(v, ini); });
 }
 
-extern "C" KV9_API int CoSysGeoideRead(ZEL_GEOIDE *g) {
-    return Guard(0, [&] { return g ? WithCatalogueForRead([&](IniFile *ini) { return ReadGeoide(g, ini); }) : 0; });
+int ReadRecord(ZEL_GEOIDE *g) {
+    return WithCatalogueForRead([&](IniFile *ini) { return ReadGeoide(g, ini); });
 }
 
-extern "C" KV9_API int CoSysRefSysRead(ZEL_REFSYS *r) {
-    return Guard(0, [&] { return r ? WithCatalogueForRead([&](IniFile *ini) { return ReadRefSys(r, ini); }) : 0; });
+int ReadRecord(ZEL_REFSYS *r) {
+    return WithCatalogueForRead([&](IniFile *ini) { return ReadRefSys(r, ini); });
 }
 
-extern "C" KV9_API void CoSysSave(const ZEL_COSYS *cs) {
-    GuardVoid([&] {
-        if (!cs) return ReportError("Can't save the coordinate system because pCoordSys is NULL");
-        WithCatalogueForWrite([&](IniFile *ini) { WriteCoordSystem(cs, ini); });
+void SaveRecord(const ZEL_COSYS *cs) {
+    if (!cs) return ReportError("Can't save the coordinate system because pCoordSys is NULL");
+    WithCatalogueForWrite([&](IniFile *ini) { WriteCoordSystem(cs, ini); });
+}
+
+void SaveRecord(const ZEL_COSYS_VER *v) {
+    if (!v) return ReportError("Can't save the coordinate system because pCoordSysVer is NULL");
+    WithCatalogueForWrite([&](IniFile *ini) { WriteCoordSystemVer(v, ini); });
+}
+
+void SaveRecord(const ZEL_GEOIDE *g) {
+    if (!g) return ReportError("Can't save because pointer to geoide is NULL");
+    WithCatalogueForWrite([&](IniFile *ini) { WriteGeoidemodel(g, ini); });
+}
+
+void SaveRecord(const ZEL_REFSYS *r) {
+    if (!r) return ReportError("Can't save because pointer to Reference system is NULL");
+    WithCatalogueForWrite([&](IniFile *ini) { WriteReferansesystem(r, ini); });
+}
+
+void DeleteEntry(const char *section, const char *id) {
+    WithCatalogueForWrite([&](IniFile *ini) {
+        if (id && IniSetSection(ini, section)) IniDeleteEntry(ini, id);
     });
 }
 
-extern "C" KV9_API void CoSysVerSave(const ZEL_COSYS_VER *v) {
-    GuardVoid([&] {
-        if (!v) return ReportError("Can't save the coordinate system because pCoordSysVer is NULL");
-        WithCatalogueForWrite([&](IniFile *ini) { WriteCoordSystemVer(v, ini); });
+const char *RefSysIdOf(const char *datumId, const char *verDatumId) {
+    IniFile *ini = OpenCatalogueForRead();
+    const char *result = nullptr;
+    ForEachRefSys(ini, [&](const char *name, const ZEL_REFSYS &r) {
+        if (std::strcmp(r.Datum.Id, datumId) != 0 || std::strcmp(r.VerDatum.Id, verDatumId) != 0) return false;
+        result = ScratchString(name);
+        return true;
     });
+    IniClose(ini);
+    return result;
 }
 
-extern "C" KV9_API void CoSysGeoideSave(const ZEL_GEOIDE *g) {
-    GuardVoid([&] {
-        if (!g) return ReportError("Can't save because pointer to geoide is NULL");
-        WithCatalogueForWrite([&](IniFile *ini) { WriteGeoidemodel(g, ini); });
-    });
-}
-
-extern "C" KV9_API void CoSysRefSysSave(const ZEL_REFSYS *r) {
-    GuardVoid([&] {
-        if (!r) return ReportError("Can't save because pointer to Reference system is NULL");
-        WithCatalogueForWrite([&](IniFile *ini) { WriteReferansesystem(r, ini); });
-    });
-}
-
-extern "C" KV9_API void CoSysDeleteID(const char *id) {
-    GuardVoid([&] { DeleteId("CoordSystem", id); });
-}
-extern "C" KV9_API void CoSysVerDeleteID(const char *id) {
-    GuardVoid([&] { DeleteId("CoordSystemVer", id); });
-}
-extern "C" KV9_API void CoSysGeoideDeleteID(const char *id) {
-    GuardVoid([&] { DeleteId("Geoidemodel", id); });
-}
-extern "C" KV9_API void CoSysRefSysDeleteID(const char *id) {
-    GuardVoid([&] { DeleteId("Referansesystem", id); });
-}
-
-extern "C" KV9_API void CoSysDelete(ZEL_COSYS *cs) {
-    if (cs) CoSysDeleteID(cs->Id);
-    CoSysClose(cs);
-}
-extern "C" KV9_API void CoSysVerDelete(ZEL_COSYS_VER *v) {
-    if (v) CoSysVerDeleteID(v->Id);
-    CoSysVerClose(v);
-}
-extern "C" KV9_API void CoSysGeoideDelete(ZEL_GEOIDE *g) {
-    if (g) CoSysGeoideDeleteID(g->Id);
-    CoSysGeoideClose(g);
-}
-extern "C" KV9_API void CoSysRefSysDelete(ZEL_REFSYS *r) {
-    if (r) CoSysRefSysDeleteID(r->Id);
-    CoSysRefSysClose(r);
-}
-
-extern "C" KV9_API const char *CoSysRefSysFindId(const char *datumId, const char *verDatumId) {
-    return Guard<const char *>(nullptr, [&]() -> const char * {
-        if (!datumId || !verDatumId) return nullptr;
-        IniFile *ini = OpenCatalogueForRead();
-        const char *result = nullptr;
-        ForEachRefSys(ini, [&](const char *name, const ZEL_REFSYS &r) {
-            if (std::strcmp(r.Datum.Id, datumId) != 0 || std::strcmp(r.VerDatum.Id, verDatumId) != 0) return false;
-            result = ScratchString(name);
-            return true;
-        });
-        IniClose(ini);
-        return result;
-    });
+bool ReadVerDatumOf(const ZEL_COSYS_VER *v, ZEL_VERDATUM *d) {
+    std::memset(d, 0, sizeof *d);
+    if (!v) return false;
+    CopyField(d->Id, v->VerDatum); // the first 20 characters name the entry
+    IniFile *ini = OpenCatalogueForRead();
+    int ok = Guard<int>(0, [&] { return ReadVerDatum(d, ini, 0); });
+    IniClose(ini);
+    return ok != 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -421,112 +371,113 @@ extern "C" KV9_API const char *CoSysRefSysFindId(const char *datumId, const char
 // The classic enumeration counted afresh from the first entry at every step;
 // the indexed access of the INI service delivers entry n directly, so a full
 // enumeration costs one cached open per step.
-extern "C" KV9_API int boCoSysFirst(char *id, int idSize, char *name, int nameSize) {
-    return Guard(0, [&] { return EnumerateAt("CoordSystem", 0, gEnumCursorHor, id, idSize, name, nameSize); });
+bool EnumerateFirst(bool vertical, char *id, int idSize, char *name, int nameSize) {
+    int &cursor = vertical ? gEnumCursorVer : gEnumCursorHor;
+    return EnumerateAt(vertical ? "CoordSystemVer" : "CoordSystem", 0, cursor, id, idSize, name, nameSize);
 }
 
-extern "C" KV9_API int boCoSysNext(char *id, int idSize, char *name, int nameSize) {
-    return Guard(0, [&] {
-        if (gEnumCursorHor < 0) return false;
-        return EnumerateAt("CoordSystem", gEnumCursorHor + 1, gEnumCursorHor, id, idSize, name, nameSize);
-    });
+bool EnumerateNext(bool vertical, char *id, int idSize, char *name, int nameSize) {
+    int &cursor = vertical ? gEnumCursorVer : gEnumCursorHor;
+    if (cursor < 0) return false;
+    return EnumerateAt(vertical ? "CoordSystemVer" : "CoordSystem", cursor + 1, cursor, id, idSize, name, nameSize);
 }
 
-extern "C" KV9_API int boCoSysVerFirst(char *id, int idSize, char *name, int nameSize) {
-    return Guard(0, [&] { return EnumerateAt("CoordSystemVer", 0, gEnumCursorVer, id, idSize, name, nameSize); });
-}
-
-extern "C" KV9_API int boCoSysVerNext(char *id, int idSize, char *name, int nameSize) {
-    return Guard(0, [&] {
-        if (gEnumCursorVer < 0) return false;
-        return EnumerateAt("CoordSystemVer", gEnumCursorVer + 1, gEnumCursorVer, id, idSize, name, nameSize);
-    });
-}
-
-extern "C" KV9_API int boCoSysFindName(const char *id, char *name, int nameSize, int vertical) {
-    return Guard(0, [&] {
-        if (!id) return false;
-        IniFile *ini = OpenCatalogueForRead();
-        bool found = false;
-        if (IniSetSection(ini, vertical ? "CoordSystemVer" : "CoordSystem")) {
-            const size_t count = IniEntryCount(ini);
-            char entry[kEnumNameSize];
-            for (size_t i = 0; i < count && !found; ++i) {
-                if (!IniEntryAt(ini, i, entry, sizeof entry, nullptr, 0)) break;
-                if (!EqualFolded(entry, id)) continue;
-                char value[kCatalogueValueSize];
-                IniEntryAt(ini, i, nullptr, 0, value, sizeof value);
-                const char *n = FirstPair(value, "Name");
-                Deliver(name, nameSize, n ? n : "");
-                found = true;
-            }
+bool FindSystemName(const char *id, char *name, int nameSize, bool vertical) {
+    IniFile *ini = OpenCatalogueForRead();
+    bool found = false;
+    if (IniSetSection(ini, vertical ? "CoordSystemVer" : "CoordSystem")) {
+        const size_t count = IniEntryCount(ini);
+        char entry[kEnumNameSize];
+        for (size_t i = 0; i < count && !found; ++i) {
+            if (!IniEntryAt(ini, i, entry, sizeof entry, nullptr, 0)) break;
+            if (!EqualFolded(entry, id)) continue;
+            char value[kCatalogueValueSize];
+            IniEntryAt(ini, i, nullptr, 0, value, sizeof value);
+            const char *n = FirstPair(value, "Name");
+            Deliver(name, nameSize, n ? n : "");
+            found = true;
         }
-        IniClose(ini);
-        return found;
-    });
+    }
+    IniClose(ini);
+    return found;
 }
 
-extern "C" KV9_API int boCoSysFindIdByEPSGId(const char *epsg, char *id, int idSize) {
-    return Guard(0, [&] {
-        Deliver(id, idSize, "");
-        return FindByKey("CoordSystem", "EPSG", epsg, id, idSize);
-    });
+bool FindIdByCode(bool vertical, const char *key, const char *code, char *id, int idSize) {
+    Deliver(id, idSize, "");
+    return FindByKey(vertical ? "CoordSystemVer" : "CoordSystem", key, code, id, idSize);
 }
 
-extern "C" KV9_API int boCoSysFindIdByNationalId(const char *national, char *id, int idSize) {
-    return Guard(0, [&] {
-        Deliver(id, idSize, "");
-        if (FindByKey("CoordSystem", "NationalId", national, id, idSize)) return true;
-        int code = national ? IniParseInt(national) : 0;
-        if (code <= 0) return false;
-        const SosiRow *row = SosiRowByCode(code);
-        if (!row) return false;
-        Deliver(id, idSize, row->id);
-        return true;
-    });
+bool FindHorIdByNationalId(const char *national, char *id, int idSize) {
+    if (FindIdByCode(false, "NationalId", national, id, idSize)) return true;
+    int code = national ? IniParseInt(national) : 0;
+    if (code <= 0) return false;
+    const SosiRow *row = SosiRowByCode(code);
+    if (!row) return false;
+    Deliver(id, idSize, row->id);
+    return true;
 }
 
-extern "C" KV9_API int boCoSysVerFindIdByEPSGId(const char *epsg, char *id, int idSize) {
-    return Guard(0, [&] {
-        Deliver(id, idSize, "");
-        return FindByKey("CoordSystemVer", "EPSG", epsg, id, idSize);
-    });
+// ---------------------------------------------------------------------------
+// Derived fields
+// ---------------------------------------------------------------------------
+
+int EpsgOf(const ZEL_COSYS *cs) {
+    if (!cs) return 0;
+    if (cs->EPSG > 0) return cs->EPSG;
+    const SosiRow *row = SosiRowById(cs->Id);
+    return row ? row->epsg : 0;
 }
 
-extern "C" KV9_API int boCoSysVerFindIdByNationalId(const char *national, char *id, int idSize) {
-    return Guard(0, [&] {
-        Deliver(id, idSize, "");
-        return FindByKey("CoordSystemVer", "NationalId", national, id, idSize);
-    });
+int EpsgOf(const ZEL_COSYS_VER *v) { return v && v->EPSG > 0 ? v->EPSG : 0; }
+
+int SosiCodeOf(const ZEL_COSYS *cs) {
+    const SosiRow *row = cs ? SosiRowById(cs->Id) : nullptr;
+    return row ? row->sosi : 0;
 }
+
+const char *NationalIdOf(const ZEL_COSYS *cs) {
+    if (cs->NationalId[0]) return cs->NationalId;
+    int code = SosiCodeOf(cs);
+    if (code <= 0) return "";
+    return ScratchString(std::to_string(code).c_str());
+}
+
+void SetMeanZ(ZEL_COSYS *cs, double meanZ) {
+    cs->MeanZ = meanZ;
+    cs->MeanZValid = meanZ > kMeanZLimit ? 1 : 0;
+}
+
+bool InputDouble(const char *label, double *value, int decimals) { return boInputDouble(label, value, decimals) == 1; }
 
 // ---------------------------------------------------------------------------
 // Current systems
 // ---------------------------------------------------------------------------
 
-extern "C" KV9_API ZEL_COSYS *CoSysSetCurrentCoSys(ZEL_COSYS *cs) {
+// The pointer is swapped first: a failed publication leaves the new system
+// current all the same.
+ZEL_COSYS *SetCurrent(ZEL_COSYS *cs) {
     ZEL_COSYS *previous = gCurrentCoSys;
     gCurrentCoSys = cs;
     GuardVoid([&] {
         Publish("MapCoordSysID", cs ? cs->Id : "", 63);
         Publish("MapCoordSysName", cs ? cs->Name : "", 63);
-        Publish("MapCoordSysEPSG", std::to_string(iCoSysGetEPSG(cs)).c_str(), 63);
+        Publish("MapCoordSysEPSG", std::to_string(EpsgOf(cs)).c_str(), 63);
     });
     return previous;
 }
 
-extern "C" KV9_API ZEL_COSYS_VER *CoSysSetCurrentCoSysVer(ZEL_COSYS_VER *v) {
+ZEL_COSYS_VER *SetCurrent(ZEL_COSYS_VER *v) {
     ZEL_COSYS_VER *previous = gCurrentCoSysVer;
     gCurrentCoSysVer = v;
     GuardVoid([&] {
         Publish("MapVertCoordSysID", v ? v->Id : "", 255);
         Publish("MapVertCoordSysName", v ? v->Name : "", 255);
-        Publish("MapVertCoordSysEPSG", std::to_string(iCoSysVerGetEPSG(v)).c_str(), 255);
+        Publish("MapVertCoordSysEPSG", std::to_string(EpsgOf(v)).c_str(), 255);
     });
     return previous;
 }
 
-extern "C" KV9_API ZEL_GEOIDE *CoSysSetCurrentGeoide(ZEL_GEOIDE *g) {
+ZEL_GEOIDE *SetCurrent(ZEL_GEOIDE *g) {
     ZEL_GEOIDE *previous = gCurrentGeoide;
     gCurrentGeoide = g;
     GuardVoid([&] {
@@ -536,64 +487,64 @@ extern "C" KV9_API ZEL_GEOIDE *CoSysSetCurrentGeoide(ZEL_GEOIDE *g) {
     return previous;
 }
 
-extern "C" KV9_API ZEL_REFSYS *CoSysSetCurrentRefSys(ZEL_REFSYS *r) {
+ZEL_REFSYS *SetCurrent(ZEL_REFSYS *r) {
     ZEL_REFSYS *previous = gCurrentRefSys;
     gCurrentRefSys = r;
     GuardVoid([&] { Publish("MapRefSysID", r ? r->Id : "", 127); });
     return previous;
 }
 
-extern "C" KV9_API ZEL_COSYS *CoSysGetCurrentCoSys(void) { return gCurrentCoSys; }
-extern "C" KV9_API ZEL_COSYS_VER *CoSysGetCurrentCoSysVer(void) { return gCurrentCoSysVer; }
-extern "C" KV9_API ZEL_GEOIDE *CoSysGetCurrentGeoide(void) { return gCurrentGeoide; }
-extern "C" KV9_API ZEL_REFSYS *CoSysGetCurrentRefSys(void) { return gCurrentRefSys; }
+ZEL_COSYS *CurrentCoSys() { return gCurrentCoSys; }
+ZEL_COSYS_VER *CurrentCoSysVer() { return gCurrentCoSysVer; }
+ZEL_GEOIDE *CurrentGeoide() { return gCurrentGeoide; }
+ZEL_REFSYS *CurrentRefSys() { return gCurrentRefSys; }
 
-extern "C" KV9_API void CoSysSetPaths(const char *sysFolder, const char *dataFolder) {
-    GuardVoid([&] {
-        SetLibraryFolders(sysFolder, dataFolder);
-        ZEL_USERSYS def;
-        InitUserSysDefaults(&def);
-        CopyField(def.Id, "DEFAULT");
-        ReadUserSysByPath(SysFolder(), &def, "DEFAULT");
-        SetDefaultUserSys(def);
-    });
+// ---------------------------------------------------------------------------
+// Folders and the default user system
+// ---------------------------------------------------------------------------
+
+void SetCatalogueFolders(const char *sysFolder, const char *dataFolder) {
+    SetLibraryFolders(sysFolder, dataFolder);
+    ZEL_USERSYS def;
+    InitUserSysDefaults(&def);
+    CopyField(def.Id, "DEFAULT");
+    ReadUserSysByPath(SysFolder(), &def, "DEFAULT");
+    SetDefaultUserSys(def);
 }
 
-extern "C" KV9_API int boCoSysReadUserCoordSystem(ZEL_COSYS *cs, const char *name) {
-    return Guard<int>(0, [&]() -> int {
-        // A working copy; the default is replaced whole at the end.
-        ZEL_USERSYS target = cs ? cs->UserSys : DefaultUserSys();
-        auto keep = [&] {
-            if (cs)
-                cs->UserSys = target;
-            else
-                SetDefaultUserSys(target);
-        };
-        // The name may be the target's own Id, which the defaults clear.
-        char id[sizeof target.Id];
-        CopyField(id, name);
-        InitUserSysDefaults(&target);
-        CopyField(target.Id, id);
-        // An empty name names no entry (the handle reader would take it as
-        // "reset to zeros").
-        bool found = false;
-        if (target.Id[0]) {
-            // The Data file when it exists, else the delivered Sys file, as
-            // every catalogue read: on an installation without a Data file
-            // the Sys entries (its "DEFAULT" among them) stay in force.
-            IniFile *ini = OpenCatalogueForRead();
-            found = ReadUserSysByHandle(&target, ini);
-            IniClose(ini);
-        }
-        if (found) {
-            keep();
-            return 1;
-        }
-        target.Id[0] = '\0';
+int ReadUserCoordSystem(ZEL_COSYS *cs, const char *name) {
+    // A working copy; the default is replaced whole at the end.
+    ZEL_USERSYS target = cs ? cs->UserSys : DefaultUserSys();
+    auto keep = [&] {
         if (cs)
-            cs->UserSys = DefaultUserSys();
+            cs->UserSys = target;
         else
-            keep();
-        return 0;
-    });
+            SetDefaultUserSys(target);
+    };
+    // The name may be the target's own Id, which the defaults clear.
+    char id[sizeof target.Id];
+    CopyField(id, name);
+    InitUserSysDefaults(&target);
+    CopyField(target.Id, id);
+    // An empty name names no entry (the handle reader would take it as
+    // "reset to zeros").
+    bool found = false;
+    if (target.Id[0]) {
+        // The Data file when it exists, else the delivered Sys file, as
+        // every catalogue read: on an installation without a Data file
+        // the Sys entries (its "DEFAULT" among them) stay in force.
+        IniFile *ini = OpenCatalogueForRead();
+        found = ReadUserSysByHandle(&target, ini);
+        IniClose(ini);
+    }
+    if (found) {
+        keep();
+        return 1;
+    }
+    target.Id[0] = '\0';
+    if (cs)
+        cs->UserSys = DefaultUserSys();
+    else
+        keep();
+    return 0;
 }

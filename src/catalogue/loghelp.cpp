@@ -47,12 +47,6 @@ const char *HelpFilePath() {
     return ScratchString(path.c_str());
 }
 
-extern "C" KV9_API void vCoSysSetLogFile(const char *path) { SetLogFilePath(path); }
+void SetOwnerHelpFilePath(const char *path) { CopyBounded(gOwnerHelpFilePath, path, sizeof gOwnerHelpFilePath); }
 
-extern "C" KV9_API void vCoSysSetOwnerHelpFilePath(const char *path) {
-    CopyBounded(gOwnerHelpFilePath, path, sizeof gOwnerHelpFilePath);
-}
-
-extern "C" KV9_API void vCoSysSetOpenDocumentationCallback(KV9_DOCUMENTATION_CALLBACK callback) {
-    gDocumentationCallback = callback;
-}
+void SetDocumentationCallback(KV9_DOCUMENTATION_CALLBACK callback) { gDocumentationCallback = callback; }

@@ -7,6 +7,10 @@
 #include "kv9cosys.h"
 #include "platform/logfile.h"
 
+// The host's help file or folder, and its documentation callback (null: none).
+void SetOwnerHelpFilePath(const char *path);
+void SetDocumentationCallback(KV9_DOCUMENTATION_CALLBACK callback);
+
 // Opens help for a dialog topic: 1 when shown, 0 otherwise (null topic, a topic
 // longer than 980 characters, or no documentation callback on this platform).
 int ShowHelp(const char *topic);

@@ -236,52 +236,25 @@ double HorizontalDirectionCorrection(const ZEL_COSYS *cs, const ZEL_XY &p1, cons
     return delta + DirectionHigherOrder(cs, l, R);
 }
 
-} // namespace geodesy
-
-// ---------------------------------------------------------------------------
-// Exported functions. A null system or point gives 0.
-
-using namespace geodesy;
-
-extern "C" KV9_API double dCoSysMeridianConvergence(ZEL_COSYS *cs, const ZEL_XY *point) {
-    return cs && point ? MeridianConvergence(cs, *point) : 0.0;
-}
-
-extern "C" KV9_API double dCoSysGetEarthRadius(ZEL_COSYS *cs, const ZEL_XY *p1, const ZEL_XY *p2, int useGeographic,
-                                               int directional, int pointMode) {
-    if (!cs || !p1 || !p2) return 0.0;
-    return EarthRadius(cs, *p1, *p2, useGeographic != 0, directional != 0, pointMode);
-}
-
-extern "C" KV9_API double dCorrectionDist2MapProj(ZEL_COSYS *cs, const ZEL_XY *p1, const ZEL_XY *p2, double distance,
-                                                  int fromMap) {
-    if (!cs || !p1 || !p2) return 0.0;
-    return DistanceToMapCorrection(cs, *p1, *p2, distance, fromMap != 0);
-}
-
-extern "C" KV9_API double dCorrectionDistForHeight(ZEL_COSYS *cs, const ZEL_XYZ *p1, const ZEL_XYZ *p2, float add1,
-                                                   float add2, double add1b, double add2b, double distance) {
-    if (!cs || !p1 || !p2) return 0.0;
-    const ZEL_XY q1{p1->x, p1->y}, q2{p2->x, p2->y};
+double HeightReductionCorrection(ZEL_COSYS *cs, const ZEL_XYZ &p1, const ZEL_XYZ &p2, float add1, float add2,
+                                 double add1b, double add2b, double distance) {
+    const ZEL_XY q1{p1.x, p1.y}, q2{p2.x, p2.y};
     const double R = EarthRadius(cs, q1, q2, true, true, 2);
-    double z1 = p1->z, z2 = p2->z;
+    double z1 = p1.z, z2 = p2.z;
     if (std::fabs(z1) < kMinHeight) z1 = MeanHeightOrAsk(cs); // may ask the user once
     if (std::fabs(z2) < kMinHeight) z2 = MeanHeightOrAsk(cs);
     const double H = ((z1 + add1b + add1) + (z2 + add2b + add2)) / 2.0;
     return -distance * H / (H + R);
 }
 
-extern "C" KV9_API double dCorrectionHorDirForMapProj(ZEL_COSYS *cs, const ZEL_XY *p1, const ZEL_XY *p2) {
-    return cs && p1 && p2 ? HorizontalDirectionCorrection(cs, *p1, *p2) : 0.0;
-}
-
-extern "C" KV9_API double dCorrectionVerDirForMapProj(ZEL_COSYS *cs, float refraction, const ZEL_XY *p1,
-                                                      const ZEL_XY *p2, double distance, int withRefraction) {
-    if (!cs || !p1 || !p2) return 0.0;
-    const double R = EarthRadius(cs, *p1, *p2, true, true, 2);
-    const double se = distance - DistanceToMapCorrection(cs, *p1, *p2, distance, true);
+double VerticalDirectionCorrection(const ZEL_COSYS *cs, float refraction, const ZEL_XY &p1, const ZEL_XY &p2,
+                                   double distance, int withRefraction) {
+    const double R = EarthRadius(cs, p1, p2, true, true, 2);
+    const double se = distance - DistanceToMapCorrection(cs, p1, p2, distance, true);
     const double psi = se / R * 0.5;
     if (withRefraction <= 0) return psi;
     const double coefficient = refraction == 0.0f ? cs->RefractionCoeff : refraction;
     return psi * (1.0 - coefficient);
 }
+
+} // namespace geodesy

@@ -23,5 +23,16 @@ double EarthRadius(const ZEL_COSYS *cs, const ZEL_XY &p1, const ZEL_XY &p2, bool
 double DistanceToMapCorrection(const ZEL_COSYS *cs, const ZEL_XY &p1, const ZEL_XY &p2, double distance,
                                bool fromMap);
 double HorizontalDirectionCorrection(const ZEL_COSYS *cs, const ZEL_XY &p1, const ZEL_XY &p2);
+// Correction of a distance for the mean height H of its end points (heights
+// plus instrument and target additions) on an earth of radius R: −d·H/(H+R).
+// A point without height takes the system's mean height, which may ask the
+// user once.
+double HeightReductionCorrection(ZEL_COSYS *cs, const ZEL_XYZ &p1, const ZEL_XYZ &p2, float add1, float add2,
+                                 double add1b, double add2b, double distance);
+// Earth-curvature correction of a vertical direction over a map distance,
+// with the refraction coefficient (the system's when refraction is 0) when
+// withRefraction is positive.
+double VerticalDirectionCorrection(const ZEL_COSYS *cs, float refraction, const ZEL_XY &p1, const ZEL_XY &p2,
+                                   double distance, int withRefraction);
 
 } // namespace geodesy

@@ -2,9 +2,10 @@
 // The conversion is the SKT library's: system 7 (EUREF89 UTM, zone 31..37)
 // to and from system 8 (earth-centred, zone 0) through its geometry entry
 // point; the library and its geoid file come from the record's SKT reference.
+#include "geodesy/geocentric.h"
+
 #include <string>
 
-#include "kv9cosys.h"
 #include "platform/format.h"
 #include "natlib/skt.h"
 
@@ -26,6 +27,10 @@ void Report(const char *format, const char *pointId, const ZEL_XYZ &p, short err
     if (text.size() > kReportSize - 1) text.resize(kReportSize - 1);
     ReportSktError(text.c_str(), error, false);
 }
+
+} // namespace
+
+namespace geodesy {
 
 int ToEarthCentric(ZEL_SKTREF *skt, const char *id, const char *pointId, const ZEL_XYZ *grid, ZEL_XYZ *xyz) {
     short zone = 0;
@@ -53,46 +58,4 @@ int FromEarthCentric(ZEL_SKTREF *skt, const char *id, const char *pointId, const
     return 0;
 }
 
-} // namespace
-
-extern "C" {
-
-KV9_API int boCoSysToEarthCentric(ZEL_COSYS *cs, const char *pointId, const ZEL_XYZ *grid, ZEL_XYZ *xyz) {
-    if (!cs || !grid || !xyz) return 0;
-    try {
-        return ToEarthCentric(&cs->Skt, cs->Id, pointId, grid, xyz);
-    } catch (...) {
-        return 0;
-    }
-}
-
-KV9_API int boCoSysFromEarthCentric(ZEL_COSYS *cs, const char *pointId, const ZEL_XYZ *xyz, ZEL_XYZ *grid) {
-    if (!cs || !xyz || !grid) return 0;
-    try {
-        return FromEarthCentric(&cs->Skt, cs->Id, pointId, xyz, grid);
-    } catch (...) {
-        return 0;
-    }
-}
-
-KV9_API int boCoSysGeoideToEarthCentric(const char *id, ZEL_GEOIDE *model, const char *pointId, const ZEL_XYZ *grid,
-                                        ZEL_XYZ *xyz) {
-    if (!id || !model || !grid || !xyz) return 0;
-    try {
-        return ToEarthCentric(&model->Skt, id, pointId, grid, xyz);
-    } catch (...) {
-        return 0;
-    }
-}
-
-KV9_API int boCoSysGeoideFromEarthCentric(const char *id, ZEL_GEOIDE *model, const char *pointId, const ZEL_XYZ *xyz,
-                                          ZEL_XYZ *grid) {
-    if (!id || !model || !xyz || !grid) return 0;
-    try {
-        return FromEarthCentric(&model->Skt, id, pointId, xyz, grid);
-    } catch (...) {
-        return 0;
-    }
-}
-
-} // extern "C"
+} // namespace geodesy

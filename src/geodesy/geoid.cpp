@@ -12,7 +12,6 @@
 #include "geodesy/projections.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "platform/guard.h"
 #include "platform/paths.h"
 #include "platform/report.h"
 #include "platform/text.h"
@@ -129,69 +128,51 @@ int ProjGeoidHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, double e, double n, doubl
 
 } // namespace
 
-extern "C" KV9_API int boCoSysGeoideCalculateHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, const char *pointId,
-                                                    double easting, double northing, double *n) {
-    if (!model || !cs || !n) return 0;
-    return Guard<int>(0, [&]() -> int {
-        switch (model->GeoideCalcType) {
-        case geodesy::kGeoidModelSkt:
-            return SktGeoidHeight(&model->Skt, cs, pointId, easting, northing, n);
-        case geodesy::kGeoidModelGrid:
-            return GridFileHeight(model, cs, easting, northing, n);
-        default:
-            return 0;
-        }
-    });
+namespace geodesy {
+
+int GeoidModelHeight(ZEL_GEOIDE *model, ZEL_COSYS *cs, const char *pointId, double easting, double northing,
+                     double *n) {
+    switch (model->GeoideCalcType) {
+    case kGeoidModelSkt:
+        return SktGeoidHeight(&model->Skt, cs, pointId, easting, northing, n);
+    case kGeoidModelGrid:
+        return GridFileHeight(model, cs, easting, northing, n);
+    default:
+        return 0;
+    }
 }
 
-extern "C" KV9_API int boCoSysVerGeoideCalculateHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, const char *pointId,
-                                                       double easting, double northing, double *n) {
-    if (!ver || !cs || !n) return 0;
-    return Guard<int>(0, [&]() -> int {
-        switch (ver->GeoideHCalcMethod) {
-        case geodesy::kGeoidMethodModel:
-            return boCoSysGeoideCalculateHeight(&ver->Geoide, cs, pointId, easting, northing, n);
-        case geodesy::kGeoidMethodProj:
-            return ProjGeoidHeight(ver, cs, easting, northing, n);
-        default:
-            return 0;
-        }
-    });
+int VerticalGeoidHeight(ZEL_COSYS_VER *ver, ZEL_COSYS *cs, const char *pointId, double easting, double northing,
+                        double *n) {
+    switch (ver->GeoideHCalcMethod) {
+    case kGeoidMethodModel:
+        return GeoidModelHeight(&ver->Geoide, cs, pointId, easting, northing, n);
+    case kGeoidMethodProj:
+        return ProjGeoidHeight(ver, cs, easting, northing, n);
+    default:
+        return 0;
+    }
 }
 
-extern "C" KV9_API int boCoSysCalcGeoideH(ZEL_COSYS *cs, const char *pointId, double easting, double northing,
-                                          double *n) {
-    if (!cs || !n) return 0;
-    return Guard<int>(0, [&]() -> int {
-        return SktGeoidHeight(&cs->Skt, cs, pointId, easting, northing, n);
-    });
+int SystemGeoidHeight(ZEL_COSYS *cs, const char *pointId, double easting, double northing, double *n) {
+    return SktGeoidHeight(&cs->Skt, cs, pointId, easting, northing, n);
 }
 
-extern "C" KV9_API int boCoSysVerGetDefaultGeoideHeight(ZEL_COSYS_VER *ver, double *height) {
-    if (!ver || !height || ver->GeoideHCalcMethod != geodesy::kGeoidMethodModel) return 0;
-    *height = ver->Geoide.DefaultGeoideH;
-    return 1;
+void GeoidModelInfo(const ZEL_COSYS_VER *ver, char *buffer, size_t size) {
+    switch (ver->GeoideHCalcMethod) {
+    case kGeoidMethodNone:
+    case kGeoidMethodNotStated:
+        CopyBounded(buffer, "-", size);
+        break;
+    case kGeoidMethodProj:
+        CopyBounded(buffer, Tr("Calculated by PROJ"), size);
+        break;
+    case kGeoidMethodModel:
+        CopyBounded(buffer, FileNameOfPath(ver->Geoide.Skt.GeoideFilename), size);
+        break;
+    default:
+        break;
+    }
 }
 
-// dCoSysGeoideGetDefaultHeight and iCoSysGeoideGetType are catalogue accessors
-// (src/catalogue/api*.cpp).
-
-extern "C" KV9_API void vCoSysVerGetGeoideModelInfo(ZEL_COSYS_VER *ver, char *buffer, int size) {
-    if (!ver || !buffer || size <= 0) return;
-    GuardVoid([&] {
-        switch (ver->GeoideHCalcMethod) {
-        case geodesy::kGeoidMethodNone:
-        case geodesy::kGeoidMethodNotStated:
-            CopyBounded(buffer, "-", static_cast<size_t>(size));
-            break;
-        case geodesy::kGeoidMethodProj:
-            CopyBounded(buffer, Tr("Calculated by PROJ"), static_cast<size_t>(size));
-            break;
-        case geodesy::kGeoidMethodModel:
-            CopyBounded(buffer, FileNameOfPath(ver->Geoide.Skt.GeoideFilename), static_cast<size_t>(size));
-            break;
-        default:
-            break;
-        }
-    });
-}
+} // namespace geodesy

@@ -24,4 +24,14 @@ double HorizontalDirToUser(const ZEL_USERSYS &u, double direction);
 double VerticalDirToMath(const ZEL_USERSYS &u, double direction);
 double VerticalDirToUser(const ZEL_USERSYS &u, double direction);
 
+// The user's triple (in the user's axis order and signs, height with its
+// offset) to the mathematical point, and back. Axis indices of a damaged
+// record are held to 0..2.
+void UserTripleToMath(const ZEL_USERSYS &u, const double *user, ZEL_XYZ *out);
+void MathToUserTriple(const ZEL_USERSYS &u, const ZEL_XYZ &math, double *user);
+// New axis order (indices held to 0..2); refused whole when x repeats y or z.
+void SetUserAxisOrder(ZEL_USERSYS &u, int x, int y, int z);
+// New axis signs; each value other than 1 or −1 leaves its sign unchanged.
+void SetUserAxisSigns(ZEL_USERSYS &u, int x, int y, int z);
+
 } // namespace geodesy

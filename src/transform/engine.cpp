@@ -84,68 +84,45 @@ bool External(ZEL_TRANS *t, const char *pointId, double *x, double *y, double *h
 
 } // namespace
 
-extern "C" {
-
-KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double x, double y, double h, double *outX,
-                                   double *outY, double *outH, double *status) {
-    double ox = x, oy = y, oh = h;
-    bool ok = false;
-    ok = Guard<bool>(false, [&]() -> bool {
-        if (trans && trans->Plane) {
-            UxTransform *ux = trans->Plane;
-            if (trans->Kind == kKindPlane) {
-                ZEL_XYZ p{x, y, h};
-                ZEL_XYZ q;
-                if (status) *status = kNoRemark;
-                if (iUxTransformCoords(ux, &p, &q) == 0) {
-                    ox = q.x;
-                    oy = q.y;
-                    oh = q.z;
-                    ok = true;
-                } else {
-                    SetTransLastError(FormatC("Trans: PunktId: %s E:%.2lf N:%.2lf H:%.2lf, iUxTransformCoords error",
-                                              pointId ? pointId : "", x, y, h)
-                                          .c_str());
-                }
-            } else {
-                ++ux->PointsTotal;
-                ok = External(trans, pointId, &ox, &oy, &oh, status);
-                if (!ok) ++ux->PointsFailed;
-            }
-        } else if (trans) {
-            SetTransLastError("Trans: the transformation has no plane object");
-        }
-        return ok;
-    });
-    if (!ok) {
-        ox = x;
-        oy = y;
-        oh = h;
+bool TransformPoint(ZEL_TRANS *t, const char *pointId, double *x, double *y, double *h, double *status) {
+    if (!t->Plane) {
+        SetTransLastError("Trans: the transformation has no plane object");
+        return false;
     }
-    if (outX) *outX = ox;
-    if (outY) *outY = oy;
-    if (outH) *outH = oh;
-    return ok ? 1 : 0;
+    UxTransform *ux = t->Plane;
+    if (t->Kind != kKindPlane) {
+        ++ux->PointsTotal;
+        const bool ok = External(t, pointId, x, y, h, status);
+        if (!ok) ++ux->PointsFailed;
+        return ok;
+    }
+    ZEL_XYZ p{*x, *y, *h};
+    ZEL_XYZ q;
+    if (status) *status = kNoRemark;
+    if (iUxTransformCoords(ux, &p, &q) != 0) {
+        SetTransLastError(FormatC("Trans: PunktId: %s E:%.2lf N:%.2lf H:%.2lf, iUxTransformCoords error",
+                                  pointId ? pointId : "", p.x, p.y, p.z)
+                              .c_str());
+        return false;
+    }
+    *x = q.x;
+    *y = q.y;
+    *h = q.z;
+    return true;
 }
 
-KV9_API const char *sTransGetStatistics(ZEL_TRANS *trans) {
-    if (!trans || !trans->Plane) return "";
-    return Guard<const char *>("", [&]() -> const char * {
-        const UxTransform *ux = trans->Plane;
-        std::string text = FormatC("Total number of points successfully transformed: %d\nTotal number of points failed: %d",
-                                   ux->PointsTotal - ux->PointsFailed, ux->PointsFailed);
-        if (text.size() > 499) text.resize(499);
-        return ScratchString(text.c_str());
-    });
+const char *TransStatistics(const ZEL_TRANS *t) {
+    if (!t->Plane) return "";
+    const UxTransform *ux = t->Plane;
+    std::string text = FormatC("Total number of points successfully transformed: %d\nTotal number of points failed: %d",
+                               ux->PointsTotal - ux->PointsFailed, ux->PointsFailed);
+    if (text.size() > 499) text.resize(499);
+    return ScratchString(text.c_str());
 }
 
-KV9_API const char *sTransGetDocumentation(ZEL_TRANS *trans) {
+const char *TransDocumentation(ZEL_TRANS *t) {
     gDocumentation[0] = '\0';
-    if (!trans) return gDocumentation;
-    GuardVoid([&] {
-        Document(trans);
-    });
+    // What was written before a failure is kept.
+    if (t) GuardVoid([&] { Document(t); });
     return gDocumentation;
 }
-
-} // extern "C"

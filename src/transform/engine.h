@@ -8,6 +8,18 @@
 
 #include "kv9cosys.h"
 
+// Transforms (x, y, h) in place with the record: its plane object for a plane
+// record (status 9999.0, no remark), else its external engine; the point is
+// counted, and so is a failure. False with a reason in the last error; the
+// point may then be changed.
+bool TransformPoint(ZEL_TRANS *t, const char *pointId, double *x, double *y, double *h, double *status);
+// "Total number of points successfully transformed: …" of the record's
+// counters, as a scratch string; "" without a plane object.
+const char *TransStatistics(const ZEL_TRANS *t);
+// The parameters of the record as text for the user (a library-wide buffer,
+// valid until the next call); "" for a null record or an unknown type.
+const char *TransDocumentation(ZEL_TRANS *t);
+
 // Hooks of the external engines. A transform hook:
 //  - returns false at once, without a message, when t->SetupFailed is set;
 //  - otherwise sets up its objects on first use (stored in the record's

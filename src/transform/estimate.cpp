@@ -111,6 +111,8 @@ void ComputeResiduals(ZEL_TRANS *t) {
     ux->Direction = direction;
 }
 
+} // namespace
+
 int CalculateTransParams(ZEL_TRANS *t, int type, const char *source, const char *target, const char *report) {
     if (!t || !t->Plane || !t->CommonFrom || !t->CommonTo || !t->Residuals) return 0;
     for (auto [path, system, list] : {std::tuple{source, t->FromCoSys, t->CommonFrom},
@@ -131,8 +133,6 @@ int CalculateTransParams(ZEL_TRANS *t, int type, const char *source, const char 
     if (report) WriteEstimateReport(t, type, report);
     return 1;
 }
-
-} // namespace
 
 std::string EstimateReportText(ZEL_TRANS *t, int type) {
     const UxTransform &ux = *t->Plane;
@@ -216,9 +216,4 @@ int EstimateFromFiles(ZEL_TRANS *t, int type, const EstimateDialogs &dialogs) {
     } catch (...) {
         return 0;
     }
-}
-
-extern "C" KV9_API int boTransCalculateTransParams(ZEL_TRANS *trans, int type, const char *fromFile,
-                                                   const char *toFile, const char *reportFile) {
-    return Guard(0, [&] { return CalculateTransParams(trans, type, fromFile, toFile, reportFile); });
 }

@@ -1,7 +1,7 @@
 // Parameter estimation of a transformation record from two point files: the
 // same points, by identifier, in the source and in the target system.
 //
-// boTransCalculateTransParams (exported) reads both files into the record's
+// CalculateTransParams reads both files into the record's
 // CommonFrom and CommonTo lists (the systems the files name become FromCoSys
 // and ToCoSys), pairs the points by identifier, estimates the parameters in
 // the record's plane object, stamps CalcDate, computes the residual of every
@@ -15,6 +15,11 @@
 #include <vector>
 
 #include "kv9cosys.h"
+
+// The estimation described above, of the given type (kUxHelmert or
+// kUxAffine), with the report written to `report` (null: none). 1 on success;
+// 0 with the reason in the last error.
+int CalculateTransParams(ZEL_TRANS *t, int type, const char *source, const char *target, const char *report);
 
 // The text of the report (Windows-1252, CR LF line ends) for the record's
 // last estimation of the given type.
@@ -39,7 +44,7 @@ struct EstimateDialogs {
 
 // Asks for the source point file (types "zel" and "kfi"), reads it, asks for
 // the target file (the source's type), estimates with
-// boTransCalculateTransParams into the Data folder's transreport.txt and,
+// CalculateTransParams into the Data folder's transreport.txt and,
 // on success, shows the report. 1 on success; 0 when a choice was cancelled,
 // the source file could not be read or the estimation failed (the reason in
 // sTransGetLastError).

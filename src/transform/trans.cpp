@@ -2,20 +2,12 @@
 
 #include <cstring>
 
+#include "catalogue/api.h"
 #include "catalogue/records.h"
 #include "platform/guard.h"
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "transform/kinds.h"
-
-namespace {
-
-void SetId(ZEL_TRANS *t, const char *id) {
-    ReleaseEngines(t);
-    CopyField(t->Id, id);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Reading and enumeration
@@ -35,7 +27,7 @@ int TransFirst(IniFile *ini, ZEL_TRANS *t, bool height) {
     TransSetSection(ini, height);
     char name[kTransNameSize], value[600];
     if (!IniFirstEntry(ini, name, sizeof name, value, sizeof value)) return 0;
-    SetId(t, name);
+    SetTransId(t, name);
     return ReadTrans(t, ini, height);
 }
 
@@ -43,13 +35,13 @@ int TransNext(IniFile *ini, ZEL_TRANS *t, bool height) {
     if (!ini || !t) return 0;
     char name[kTransNameSize], value[600];
     if (!IniNextEntry(ini, name, sizeof name, value, sizeof value)) return 0;
-    SetId(t, name);
+    SetTransId(t, name);
     return ReadTrans(t, ini, height);
 }
 
 int ClearOtherDefaults(IniFile *ini, const ZEL_TRANS *t, bool height) {
     if (!ini || !t) return 0;
-    ZEL_TRANS *other = pTransCreate();
+    ZEL_TRANS *other = CreateTrans();
     if (!other) return 0;
     int ok = 1;
     for (int more = TransFirst(ini, other, height); more; more = TransNext(ini, other, height)) {
@@ -62,7 +54,7 @@ int ClearOtherDefaults(IniFile *ini, const ZEL_TRANS *t, bool height) {
             if (!WriteTrans(other, ini, height)) ok = 0;
         }
     }
-    vTransClose(other);
+    CloseTrans(other);
     return ok;
 }
 
@@ -84,19 +76,15 @@ void ReleaseEngines(ZEL_TRANS *t) {
 }
 
 // ---------------------------------------------------------------------------
-// Exported record functions
+// Record life cycle
 
-extern "C" {
-
-KV9_API void vTransSetPaths(const char *sysFolder, const char *dataFolder) {
-    GuardVoid([&] {
-        SetTransFolders(sysFolder, dataFolder);
-        boCoSysReadUserCoordSystem(nullptr, "DEFAULT");
-    });
+void SetTransPaths(const char *sysFolder, const char *dataFolder) {
+    SetTransFolders(sysFolder, dataFolder);
+    ReadUserCoordSystem(nullptr, "DEFAULT");
 }
 
-KV9_API ZEL_TRANS *pTransCreate(void) {
-    return Guard<ZEL_TRANS *>(nullptr, [&]() -> ZEL_TRANS * {
+ZEL_TRANS *CreateTrans() {
+    return Guard<ZEL_TRANS *>(nullptr, [] {
         ZEL_TRANS *t = new ZEL_TRANS{};
         t->Kind = kKindPlane;
         t->Plane = UxTransformCreate();
@@ -107,94 +95,28 @@ KV9_API ZEL_TRANS *pTransCreate(void) {
     });
 }
 
-KV9_API void vTransClose(ZEL_TRANS *trans) {
-    if (!trans) return;
-    GuardVoid([&] {
-        ReleaseEngines(trans);
-    });
-    UxTransformRelease(trans->Plane);
-    delete trans->CommonFrom;
-    delete trans->CommonTo;
-    delete trans->Residuals;
-    delete trans;
+void CloseTrans(ZEL_TRANS *t) {
+    GuardVoid([&] { ReleaseEngines(t); });
+    UxTransformRelease(t->Plane);
+    delete t->CommonFrom;
+    delete t->CommonTo;
+    delete t->Residuals;
+    delete t;
 }
 
-KV9_API int boTransRead(ZEL_TRANS *trans) {
-    if (!trans) return 0;
-    return Guard<int>(0, [&]() -> int {
-        IniFile *ini = OpenTransIniForRead();
-        if (!ini) return 0;
-        int ok = ReadTrans(trans, ini, false);
-        IniClose(ini);
-        return ok;
-    });
+void SetTransId(ZEL_TRANS *t, const char *id) {
+    ReleaseEngines(t);
+    CopyField(t->Id, id);
 }
 
-KV9_API int boTransReadHeight(ZEL_TRANS *trans) {
-    if (!trans) return 0;
-    return Guard<int>(0, [&]() -> int {
-        IniFile *ini = OpenTransIniForRead();
-        if (!ini) return 0;
-        int ok = ReadTrans(trans, ini, true);
-        IniClose(ini);
-        return ok;
-    });
+int ReadTransFromFile(ZEL_TRANS *t, bool height) {
+    IniFile *ini = OpenTransIniForRead();
+    if (!ini) return 0;
+    int ok = ReadTrans(t, ini, height);
+    IniClose(ini);
+    return ok;
 }
 
-KV9_API int boTransSave(ZEL_TRANS *trans) {
-    return Guard<int>(0, [&]() -> int {
-        return SaveTrans(trans, false);
-    });
-}
-
-KV9_API int boTransSaveHeight(ZEL_TRANS *trans) {
-    return Guard<int>(0, [&]() -> int {
-        return SaveTrans(trans, true);
-    });
-}
-
-KV9_API const char *sTransGetId(ZEL_TRANS *trans) { return trans ? trans->Id : ""; }
-KV9_API const char *sTransGetFromCoSysId(ZEL_TRANS *trans) { return trans ? trans->FromCoSys : ""; }
-KV9_API const char *sTransGetToCoSysId(ZEL_TRANS *trans) { return trans ? trans->ToCoSys : ""; }
-KV9_API const char *sTransGetCoSysHorIdForHeightTrans(ZEL_TRANS *trans) { return trans ? trans->HorCoSysId : ""; }
-
-KV9_API void vTransSetId(ZEL_TRANS *trans, const char *id) {
-    if (!trans) return;
-    GuardVoid([&] {
-        SetId(trans, id);
-    });
-}
-
-KV9_API void vTransSetFromCoSysId(ZEL_TRANS *trans, const char *id) {
-    if (trans) CopyField(trans->FromCoSys, id);
-}
-KV9_API void vTransSetToCoSysId(ZEL_TRANS *trans, const char *id) {
-    if (trans) CopyField(trans->ToCoSys, id);
-}
-KV9_API void vTransSetCoSysHorIdForHeightTrans(ZEL_TRANS *trans, const char *id) {
-    if (trans) CopyField(trans->HorCoSysId, id);
-}
-
-KV9_API int iTransGetDirection(ZEL_TRANS *trans) { return trans ? UxGetDirection(trans->Plane) : 0; }
-KV9_API void vTransSetDirection(ZEL_TRANS *trans, int direction) {
-    if (trans) UxSetDirection(trans->Plane, direction);
-}
-
-KV9_API int boTransIsHeightTransformation(ZEL_TRANS *trans) {
-    if (!trans) return 0;
-    return trans->Kind == kKindSktHeight || trans->Kind == kKindSktGeoid || trans->HorCoSysId[0] ? 1 : 0;
-}
-
-} // extern "C"
-
-KV9_API int boTransExistsId(const char *id) {
-    return Guard<int>(0, [&]() -> int {
-        return TransExists(id, false);
-    });
-}
-
-KV9_API int boTransExistsHeightId(const char *id) {
-    return Guard<int>(0, [&]() -> int {
-        return TransExists(id, true);
-    });
+bool IsHeightTrans(const ZEL_TRANS *t) {
+    return t->Kind == kKindSktHeight || t->Kind == kKindSktGeoid || t->HorCoSysId[0];
 }

@@ -34,6 +34,21 @@ struct TransResidualList {
     std::vector<TransResidual> items;
 };
 
+// The folders of trans.ini; the default user system is loaded again.
+void SetTransPaths(const char *sysFolder, const char *dataFolder);
+// A new record: a plane transformation with its plane object and empty lists;
+// null when memory runs out.
+ZEL_TRANS *CreateTrans();
+// Releases what the engines loaded for the record, then frees it whole.
+void CloseTrans(ZEL_TRANS *t);
+// A new Id: the engines' objects of the previous content are released.
+void SetTransId(ZEL_TRANS *t, const char *id);
+// ReadTrans from trans.ini for reading (Data, else Sys).
+int ReadTransFromFile(ZEL_TRANS *t, bool height);
+// A height transformation: an SKT height or geoid type, or one that names
+// the horizontal system of its points.
+bool IsHeightTrans(const ZEL_TRANS *t);
+
 // Reads the entry named by the record's Id (height: section
 // HeightTransformation): the record first releases what the engines loaded
 // for its previous content.
@@ -83,6 +98,11 @@ void HelmertToUserAxes(const ZEL_USERSYS &u, HelmertParams &p);
 void AffineToUserAxes(const ZEL_USERSYS &u, AffineParams &p);
 void RecursiveToUserAxes(const ZEL_USERSYS &u, RecursiveParams &p);
 
+// A new record holding the default transformation from source (null: "") to
+// target, or null when there is none; by the source system's EPSG code
+// through the SOSI table.
+ZEL_TRANS *ReadDefaultTrans(const char *targetId, const char *sourceId, bool height);
+ZEL_TRANS *ReadDefaultTransFromEpsg(const char *targetId, int sourceEpsg, bool height);
 // Forgets the cached default-search index (tests; files edited behind our
 // back within one clock tick).
 void TransDropCache();

@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <string>
 
-#include "kv9cosys.h"
 #include "platform/format.h"
 #include "platform/text.h"
 
@@ -22,5 +21,3 @@ void SetTransLastErrorF(const char *format, ...) {
 }
 
 const char *TransLastError() { return gTransLastError; }
-
-extern "C" KV9_API const char *sTransGetLastError(void) { return gTransLastError; }

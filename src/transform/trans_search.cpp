@@ -6,23 +6,12 @@
 #include "catalogue/api.h"
 #include "catalogue/records.h"
 #include "platform/files.h"
-#include "platform/guard.h"
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "transform/trans.h"
 
 namespace {
-
-ZEL_TRANS *ReadDefault(const char *targetId, const char *sourceId, bool height) {
-    ZEL_TRANS *t = pTransCreate();
-    if (!t) return nullptr;
-    if (!FindDefaultTrans(t, sourceId ? sourceId : "", targetId, height)) {
-        vTransClose(t);
-        return nullptr;
-    }
-    return t;
-}
 
 // Id of the first SOSI table row with the EPSG code, or null. Code 0 marks
 // the rows without an EPSG code and finds nothing (not the first of them).
@@ -93,12 +82,12 @@ void BuildIndex(SectionIndex &ix, IniFile *ini, bool height) {
     std::string lastError = TransLastError();
     SilentUi silent;
     ScopedUi scoped(silent);
-    ZEL_TRANS *t = pTransCreate();
+    ZEL_TRANS *t = CreateTrans();
     if (!t) return;
     IniSetSection(ini, height ? "HeightTransformation" : "Transformation");
     char name[kTransNameSize], value[8];
     for (size_t i = 0; IniEntryAt(ini, i, name, sizeof name, value, sizeof value); ++i) {
-        vTransSetId(t, name);
+        SetTransId(t, name);
         if (!ReadTrans(t, ini, height)) {
             ix.stopped = true;
             CopyField(ix.stopId, t->Id);
@@ -112,7 +101,7 @@ void BuildIndex(SectionIndex &ix, IniFile *ini, bool height) {
         e.isDefault = t->Default != 0;
         ix.entries.push_back(e);
     }
-    vTransClose(t);
+    CloseTrans(t);
     SetTransLastError(lastError.c_str());
 }
 
@@ -165,7 +154,7 @@ int FindDefaultTrans(ZEL_TRANS *t, const char *sourceId, const char *targetId, b
     if (!chosenDefault) {
         const char *last = ix->stopped ? ix->stopId : ix->entries.empty() ? nullptr : ix->entries.back().id;
         if (last) {
-            vTransSetId(t, last);
+            SetTransId(t, last);
             ReadTrans(t, ini, height);
         }
     }
@@ -173,7 +162,7 @@ int FindDefaultTrans(ZEL_TRANS *t, const char *sourceId, const char *targetId, b
     if (chosen) {
         char id[sizeof chosen->id];
         CopyField(id, chosen->id);
-        vTransSetId(t, id);
+        SetTransId(t, id);
         ok = ReadTrans(t, ini, height);
     }
     IniClose(ini);
@@ -188,36 +177,17 @@ void TransDropCache() {
     }
 }
 
-extern "C" {
-
-KV9_API ZEL_TRANS *pTransReadDefaultFromTransform(const char *targetId, const char *sourceId) {
-    if (!targetId) return nullptr;
-    return Guard<ZEL_TRANS *>(nullptr, [&]() -> ZEL_TRANS * {
-        return ReadDefault(targetId, sourceId, false);
-    });
+ZEL_TRANS *ReadDefaultTrans(const char *targetId, const char *sourceId, bool height) {
+    ZEL_TRANS *t = CreateTrans();
+    if (!t) return nullptr;
+    if (!FindDefaultTrans(t, sourceId ? sourceId : "", targetId, height)) {
+        CloseTrans(t);
+        return nullptr;
+    }
+    return t;
 }
 
-KV9_API ZEL_TRANS *pTransReadDefaultFromEPSG(const char *targetId, int sourceEpsg) {
-    if (!targetId) return nullptr;
-    return Guard<ZEL_TRANS *>(nullptr, [&]() -> ZEL_TRANS * {
-        const char *sourceId = IdOfEpsg(sourceEpsg);
-        return sourceId ? ReadDefault(targetId, sourceId, false) : nullptr;
-    });
-}
-
-} // extern "C"
-
-KV9_API ZEL_TRANS *pTransReadDefaultFromHeightTransform(const ZEL_COSYS_VER *target, const char *sourceId) {
-    if (!target) return nullptr;
-    return Guard<ZEL_TRANS *>(nullptr, [&]() -> ZEL_TRANS * {
-        return ReadDefault(target->Id, sourceId, true);
-    });
-}
-
-KV9_API ZEL_TRANS *pTransReadDefaultFromHeightEPSG(const ZEL_COSYS_VER *target, int sourceEpsg) {
-    if (!target) return nullptr;
-    return Guard<ZEL_TRANS *>(nullptr, [&]() -> ZEL_TRANS * {
-        const char *sourceId = IdOfEpsg(sourceEpsg);
-        return sourceId ? ReadDefault(target->Id, sourceId, true) : nullptr;
-    });
+ZEL_TRANS *ReadDefaultTransFromEpsg(const char *targetId, int sourceEpsg, bool height) {
+    const char *sourceId = IdOfEpsg(sourceEpsg);
+    return sourceId ? ReadDefaultTrans(targetId, sourceId, height) : nullptr;
 }
