@@ -15,6 +15,7 @@
 #include "platform/translate.h"
 #include "platform/zel_date.h"
 #include "platform/zel_log.h"
+#include "transform/engine.h"
 #include "transform/plane.h"
 #include "transform/plane_estimate.h"
 #include "transform/pointfile.h"
@@ -162,7 +163,7 @@ std::string EstimateReportText(ZEL_TRANS *t, int type) {
     Line(out, FormatC("Beregnet middelfeil p\xE5 en koordinatverdi: %8.3lf", ux.MeanError));
     out += "\r\n";
     out += Dashes(33);
-    out += sTransGetDocumentation(t);
+    out += TransDocumentation(t);
     return out;
 }
 
