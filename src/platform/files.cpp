@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,10 +56,20 @@ int CopyFileNoOverwrite(const char *src, const char *dst) {
     if (PathExists(dst)) return EEXIST;
     int in = open(src, O_RDONLY | O_CLOEXEC);
     if (in < 0) return errno;
-    std::string tmp = std::string(dst) + ".XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int out = mkstemp(name.data());
+    // The copy is written into a file without a name and linked in whole, so a
+    // process killed while copying leaves nothing behind; where the file
+    // system has no unnamed files, a named temporary beside dst stands in.
+    std::string folder(dst);
+    size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    std::vector<char> name;
+    int out = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (out < 0) {
+        std::string tmp = std::string(dst) + ".XXXXXX";
+        name.assign(tmp.begin(), tmp.end());
+        name.push_back('\0');
+        out = mkstemp(name.data());
+    }
     if (out < 0) {
         int e = errno;
         close(in);
@@ -87,12 +98,18 @@ int CopyFileNoOverwrite(const char *src, const char *dst) {
         if (err) break;
     }
     if (!err && fsync(out) != 0) err = errno;
-    if (close(out) != 0 && !err) err = errno;
-    close(in);
     // link() refuses an existing target, so a copy racing another process
     // never replaces the file that process made.
-    if (!err && link(name.data(), dst) != 0) err = errno;
-    unlink(name.data());
+    if (!err && name.empty()) {
+        std::string self = "/proc/self/fd/" + std::to_string(out);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, dst, AT_SYMLINK_FOLLOW) != 0) err = errno;
+    }
+    if (close(out) != 0 && !err) err = errno;
+    close(in);
+    if (!name.empty()) {
+        if (!err && link(name.data(), dst) != 0) err = errno;
+        unlink(name.data());
+    }
     return err;
 }
 

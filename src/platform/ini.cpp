@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <list>
 #include <memory>
@@ -281,9 +282,33 @@ bool WriteAll(int fd, const std::string &text) {
     return true;
 }
 
+// Removes the temporaries (path.XXXXXX) that writers killed before their
+// rename left beside path. Only under the folder lock and gReplaceMutex: no
+// other writer of the folder is between its mkstemp and its rename then.
+void RemoveStaleTemporaries(const std::string &path) {
+    std::string folder = FolderOf(path);
+    std::string prefix = path.substr(path.find_last_of('/') + 1) + ".";
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent *e = readdir(dir)) {
+        std::string_view name(e->d_name);
+        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+        std::string_view tail = name.substr(prefix.size());
+        if (tail.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") !=
+            std::string_view::npos)
+            continue;
+        unlinkat(dirfd(dir), e->d_name, 0);
+    }
+    closedir(dir);
+}
+
+std::mutex gReplaceMutex; // writers of this process share the folder lock
+
 // Replaces path with text: temporary file beside it, fsync, rename, fsync of
 // the folder. On failure the old file stays as it was.
 bool ReplaceFile(const std::string &path, const std::string &text) {
+    std::lock_guard<std::mutex> guard(gReplaceMutex);
+    RemoveStaleTemporaries(path);
     std::string tmp = path + ".XXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');

@@ -87,6 +87,9 @@ const FileCase kTrans{"trans.ini", "Transformation", OpenTransIniForWrite,
                       },
                       [](long k) { return IsDelete(k) ? std::string() : TransValue(TransOf(k).get(), false); }};
 
+// gtest names a case by its file.
+void PrintTo(const FileCase &c, std::ostream *os) { *os << c.file; }
+
 using Entries = std::map<std::string, std::string>;
 using Sections = std::map<std::string, Entries>; // every section of a file
 
@@ -258,6 +261,8 @@ TEST_P(CrashConsistency, KilledWriterLeavesOldOrNewEntries) {
     int leftovers = LeftoverTemporaries(data_, c.file);
     munmap(progress, sizeof(Progress));
     EXPECT_EQ(done, operations);
+    // the next writer clears what a killed one left; the last kill's may stay
+    EXPECT_LE(leftovers, 1);
     std::printf("%s: %ld saves and deletes, %d writer runs, %d kills, %d inside an operation, %d inside the "
                 "write, %d files checked whole, %d temporary files left behind\n",
                 c.file, done, runs, kills, midOperation, midWrite, checked, leftovers);
