@@ -272,6 +272,31 @@ TEST(ExportedFunctions, NullRecords) {
         {"boCoSysGetLimits", true, [](Fixture &f) { return static_cast<long>(boCoSysGetLimits(nullptr, &f.box)); }},
         {"boCoSysGetSheetLimits", true, [](Fixture &f) { return static_cast<long>(boCoSysGetSheetLimits(nullptr, "X", &f.box)); }},
         {"boCoSysGetSheetName", true, [](Fixture &f) { return static_cast<long>(boCoSysGetSheetName(nullptr, 0.5, 0.5, 0.5, f.buf, static_cast<int>(sizeof f.buf))); }},
+        {"boCoSysToEarthCentric", true, [](Fixture &f) { return static_cast<long>(boCoSysToEarthCentric(nullptr, "X", &f.xyz, &f.xyz)); }},
+        {"boCoSysToEarthCentric (points null)", true, [](Fixture &f) { return static_cast<long>(boCoSysToEarthCentric(f.cs, nullptr, nullptr, nullptr)); }},
+        {"boCoSysFromEarthCentric", true, [](Fixture &f) { return static_cast<long>(boCoSysFromEarthCentric(nullptr, "X", &f.xyz, &f.xyz)); }},
+        {"boCoSysFromEarthCentric (points null)", true, [](Fixture &f) { return static_cast<long>(boCoSysFromEarthCentric(f.cs, nullptr, nullptr, nullptr)); }},
+        {"boCoSysGeoideToEarthCentric", true, [](Fixture &f) { return static_cast<long>(boCoSysGeoideToEarthCentric(nullptr, nullptr, nullptr, &f.xyz, &f.xyz)); }},
+        {"boCoSysGeoideToEarthCentric (points null)", true, [](Fixture &f) { return static_cast<long>(boCoSysGeoideToEarthCentric("NGO I", f.geo, nullptr, nullptr, nullptr)); }},
+        {"boCoSysGeoideFromEarthCentric", true, [](Fixture &f) { return static_cast<long>(boCoSysGeoideFromEarthCentric(nullptr, nullptr, nullptr, &f.xyz, &f.xyz)); }},
+        {"boCoSysGeoideFromEarthCentric (points null)", true, [](Fixture &f) { return static_cast<long>(boCoSysGeoideFromEarthCentric("NGO I", f.geo, nullptr, nullptr, nullptr)); }},
+        {"boTransCalculateTransParams", true, [](Fixture &) { return static_cast<long>(boTransCalculateTransParams(nullptr, 2, nullptr, nullptr, nullptr)); }},
+        {"boTransCalculateTransParams (files null)", true, [](Fixture &f) { return static_cast<long>(boTransCalculateTransParams(f.tr, 2, nullptr, nullptr, nullptr)); }},
+        {"pTransReadDefaultFromTransform", true, [](Fixture &) { return static_cast<long>(pTransReadDefaultFromTransform(nullptr, nullptr) != nullptr); }},
+        {"pTransReadDefaultFromEPSG", true, [](Fixture &) { return static_cast<long>(pTransReadDefaultFromEPSG(nullptr, 4326) != nullptr); }},
+        {"boTransExistsId", true, [](Fixture &) { return static_cast<long>(boTransExistsId(nullptr)); }},
+        {"boTransExistsHeightId", true, [](Fixture &) { return static_cast<long>(boTransExistsHeightId(nullptr)); }},
+        {"boCoSysGetEPSGFromWKT", true, [](Fixture &f) { return static_cast<long>(boCoSysGetEPSGFromWKT(nullptr, &f.i)); }},
+        {"boCoSysGetEPSGFromWKT (code null)", true, [](Fixture &) { return static_cast<long>(boCoSysGetEPSGFromWKT("GEOGCS[\"WGS 84\"]", nullptr)); }},
+        {"boCoSysGetCrsCompoundEpsgIdDecomposed", false, [](Fixture &) { (void)boCoSysGetCrsCompoundEpsgIdDecomposed(5942, nullptr, nullptr); return 0L; }},
+        {"CoSysDeleteID", false, [](Fixture &) { CoSysDeleteID(nullptr); return 0L; }},
+        {"CoSysVerDeleteID", false, [](Fixture &) { CoSysVerDeleteID(nullptr); return 0L; }},
+        {"CoSysGeoideDeleteID", false, [](Fixture &) { CoSysGeoideDeleteID(nullptr); return 0L; }},
+        {"CoSysRefSysDeleteID", false, [](Fixture &) { CoSysRefSysDeleteID(nullptr); return 0L; }},
+        {"CoSysRefSysFindId", false, [](Fixture &) { (void)CoSysRefSysFindId(nullptr, nullptr); return 0L; }},
+        {"Kv9FileDlgFileOk", false, [](Fixture &) { (void)Kv9FileDlgFileOk(nullptr, 0, nullptr); return 0L; }},
+        {"Kv9FileDlgTypeChange", false, [](Fixture &f) { (void)Kv9FileDlgTypeChange(nullptr, 0, nullptr, f.buf, sizeof f.buf); return 0L; }},
+        {"Kv9FileDlgTypeChange (out null)", false, [](Fixture &) { (void)Kv9FileDlgTypeChange(nullptr, 0, "a.kfi", nullptr, 0); return 0L; }},
     };
     Fixture f;
     for (const RecordRow &row : rows) {
@@ -280,6 +305,115 @@ TEST(ExportedFunctions, NullRecords) {
         if (row.hasFailureValue) {
             EXPECT_EQ(result, 0);
         }
+    }
+}
+
+// The dialog functions without a backend that shows dialogs: 0 at once with
+// a null owner and null or tiny buffers, no message, and no write past a
+// buffer's size.
+struct DialogRow {
+    const char *name;
+    int (*call)(char *a, char *b, char *c, int size);
+};
+
+TEST(ExportedFunctions, DialogsWithNullOwnerAndTinyBuffersHeadless) {
+    const DialogRow rows[] = {
+        {"CoSysShowListDlg", [](char *, char *, char *, int) { return CoSysShowListDlg(nullptr); }},
+        {"CoSysHorShowListDlg", [](char *, char *, char *, int) { return CoSysHorShowListDlg(nullptr); }},
+        {"CoSysVerShowListDlg", [](char *, char *, char *, int) { return CoSysVerShowListDlg(nullptr); }},
+        {"CoSysGeoideShowListDlg", [](char *, char *, char *, int) { return CoSysGeoideShowListDlg(nullptr); }},
+        {"CoSysRefSysShowListDlg", [](char *, char *, char *, int) { return CoSysRefSysShowListDlg(nullptr); }},
+        {"CoSysCrsInstallFromProjDlg", [](char *, char *, char *, int) { return CoSysCrsInstallFromProjDlg(nullptr); }},
+        {"boTransShowListDlg", [](char *, char *, char *, int) { return boTransShowListDlg(nullptr); }},
+        {"boTransShowHeightListDlg", [](char *, char *, char *, int) { return boTransShowHeightListDlg(nullptr); }},
+        {"boTransShowChooseDlg", [](char *a, char *, char *c, int n) { int dir = 0; return boTransShowChooseDlg(nullptr, nullptr, a, n, c, n, &dir); }},
+        {"boTransShowChooseDlgEx", [](char *a, char *b, char *c, int n) { return boTransShowChooseDlgEx(nullptr, a, n, b, n, c, n, nullptr); }},
+        {"boTransShowChooseDlgEx2", [](char *a, char *b, char *c, int n) { return boTransShowChooseDlgEx2(nullptr, a, n, 1, b, n, 0, c, n, nullptr); }},
+        {"boTransShowChooseHeightDlg", [](char *a, char *, char *c, int n) { int dir = 0; return boTransShowChooseHeightDlg(nullptr, nullptr, a, n, c, n, &dir); }},
+        {"boTransShowChooseHeightDlgEx", [](char *a, char *b, char *c, int n) { return boTransShowChooseHeightDlgEx(nullptr, a, n, b, n, c, n, nullptr); }},
+        {"boTransShowChooseHeightDlgEx2", [](char *a, char *b, char *c, int n) { return boTransShowChooseHeightDlgEx2(nullptr, a, n, 0, b, n, 1, c, n, nullptr); }},
+    };
+    for (const DialogRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f;
+        EXPECT_EQ(row.call(nullptr, nullptr, nullptr, 0), 0);
+        EXPECT_EQ(row.call(nullptr, nullptr, nullptr, 64), 0);
+        for (int size : {0, 1, 2}) {
+            // a text that fills the size given (an empty one for size 1)
+            char bufs[3][8];
+            for (auto &b : bufs) {
+                std::memset(b, '#', sizeof b);
+                if (size > 0) b[size - 1] = '\0';
+            }
+            EXPECT_EQ(row.call(bufs[0], bufs[1], bufs[2], size), 0) << "size " << size;
+            for (auto &b : bufs)
+                for (size_t k = static_cast<size_t>(size); k < sizeof b; ++k)
+                    EXPECT_EQ(b[k], '#') << "size " << size << ": written at " << k;
+        }
+        EXPECT_TRUE(f.ui.messages.empty()) << f.ui.Texts();
+    }
+}
+
+// The dialog interface given no dialog (null, or a pointer that never was
+// one): refusals, null texts and zeros, never a crash.
+TEST(ExportedFunctions, DialogInterfaceWithoutADialog) {
+    struct Row {
+        const char *name;
+        long (*call)(KV9_DIALOG *d);
+        long expected;
+    };
+    constexpr long kNo = KV9_DLG_ERR_NO_DIALOG;
+    const Row rows[] = {
+        {"Kv9DlgTemplate", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgTemplate(d)); }, kNo},
+        {"Kv9DlgTitle", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgTitle(d) != nullptr); }, 0},
+        {"Kv9DlgSize", [](KV9_DIALOG *d) { int w = 0, h = 0; return static_cast<long>(Kv9DlgSize(d, &w, &h)); }, kNo},
+        {"Kv9DlgSize (outs null)", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgSize(d, nullptr, nullptr)); }, kNo},
+        {"Kv9DlgEnded", [](KV9_DIALOG *d) { int r = 0; return static_cast<long>(Kv9DlgEnded(d, &r)); }, kNo},
+        {"Kv9DlgEnded (result null)", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgEnded(d, nullptr)); }, kNo},
+        {"Kv9DlgScreenRect", [](KV9_DIALOG *d) { int r[4]; return static_cast<long>(Kv9DlgScreenRect(d, r)); }, kNo},
+        {"Kv9DlgScreenRect (rect null)", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgScreenRect(d, nullptr)); }, kNo},
+        {"Kv9DlgControlCount", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgControlCount(d)); }, kNo},
+        {"Kv9DlgControlNumber", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgControlNumber(d, 0)); }, 0},
+        {"Kv9DlgControlClass", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgControlClass(d, 1)); }, kNo},
+        {"Kv9DlgControlRect", [](KV9_DIALOG *d) { int r[4]; return static_cast<long>(Kv9DlgControlRect(d, 1, r)); }, kNo},
+        {"Kv9DlgControlRect (rect null)", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgControlRect(d, 1, nullptr)); }, kNo},
+        {"Kv9DlgControlText", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgControlText(d, 1) != nullptr); }, 0},
+        {"Kv9DlgControlStyle", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgControlStyle(d, 1)); }, 0},
+        {"Kv9DlgControlState", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgControlState(d, 1)); }, 0},
+        {"Kv9DlgItemCount", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgItemCount(d, 1)); }, kNo},
+        {"Kv9DlgItemText", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgItemText(d, 1, 0) != nullptr); }, 0},
+        {"Kv9DlgSelectedItem", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgSelectedItem(d, 1)); }, kNo},
+        {"Kv9DlgListColumnCount", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgListColumnCount(d, 1)); }, kNo},
+        {"Kv9DlgListColumnTitle", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgListColumnTitle(d, 1, 0) != nullptr); }, 0},
+        {"Kv9DlgListColumnWidth", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgListColumnWidth(d, 1, 0)); }, kNo},
+        {"Kv9DlgListColumnAlign", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgListColumnAlign(d, 1, 0)); }, kNo},
+        {"Kv9DlgListRowCount", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgListRowCount(d, 1)); }, kNo},
+        {"Kv9DlgListCell", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgListCell(d, 1, 0, 0) != nullptr); }, 0},
+        {"Kv9DlgListRowSelected", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgListRowSelected(d, 1, 0)); }, kNo},
+        {"Kv9DlgListFocusedRow", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgListFocusedRow(d, 1)); }, kNo},
+        {"Kv9DlgPageCount", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgPageCount(d)); }, kNo},
+        {"Kv9DlgPage", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgPage(d, 0) != nullptr); }, 0},
+        {"Kv9DlgPagePlace", [](KV9_DIALOG *d) { int t = 0, r[4]; return static_cast<long>(Kv9DlgPagePlace(d, &t, r)); }, kNo},
+        {"Kv9DlgPagePlace (outs null)", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgPagePlace(d, nullptr, nullptr)); }, kNo},
+        {"Kv9DlgType", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgType(d, 1, "x")); }, kNo},
+        {"Kv9DlgType (text null)", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgType(d, 1, nullptr)); }, kNo},
+        {"Kv9DlgClick", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgClick(d, 1)); }, kNo},
+        {"Kv9DlgSelectItem", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgSelectItem(d, 1, 0)); }, kNo},
+        {"Kv9DlgFocus", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgFocus(d, 1)); }, kNo},
+        {"Kv9DlgListClick", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgListClick(d, 1, 0, 0)); }, kNo},
+        {"Kv9DlgListKey", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgListKey(d, 1, KV9_KEY_DOWN)); }, kNo},
+        {"Kv9DlgListColumnClick", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgListColumnClick(d, 1, 0)); }, kNo},
+        {"Kv9DlgKey", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgKey(d, KV9_KEY_ESCAPE)); }, kNo},
+        {"Kv9DlgClose", [](KV9_DIALOG *d) { return static_cast<long>(Kv9DlgClose(d)); }, kNo},
+    };
+    Fixture f;
+    // memory that never held a dialog: a handle is checked before it is used
+    alignas(64) unsigned char never[512];
+    std::memset(never, 0x5a, sizeof never);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.call(nullptr), row.expected) << "null";
+        EXPECT_EQ(row.call(reinterpret_cast<KV9_DIALOG *>(never)), row.expected) << "not a dialog";
     }
 }
 
