@@ -1,8 +1,7 @@
 // The catalogue list dialogs on the list-dialog protocol: horizontal systems
 // (template 102) with the datum list (119), vertical systems (128) with the
 // vertical datum list (133), geoid models (131) and reference systems (130);
-// the choose-standard dialog behind each Standard button; and the exported
-// functions a host opens them with.
+// and the choose-standard dialog behind each Standard button.
 #include <algorithm>
 #include <type_traits>
 #include <string>
@@ -14,7 +13,6 @@
 #include "dialogs/catalogue_lists.h"
 #include "dialogs/framework.h"
 #include "platform/folders.h"
-#include "platform/guard.h"
 #include "platform/ini.h"
 #include "platform/listview.h"
 #include "platform/paths.h"
@@ -399,17 +397,6 @@ template <typename Kind> intptr_t RunList(HDLG owner, const ListDlgShape &shape)
     return RunListDlg(owner, shape, kind);
 }
 
-// The exported result: 1 after Close, 0 after Escape or when no dialog
-// could be shown.
-int Exported(intptr_t result) { return result == 1 ? 1 : 0; }
-
-// The host's owner: a dialog of the library, or null for the innermost one
-// open (the active window) or, with ownerless, for none.
-HDLG OwnerOf(KV9_DIALOG *owner, bool ownerless) {
-    if (Dialog *d = owner ? LookupDialog(owner) : nullptr) return d;
-    return ownerless ? nullptr : ActiveDialog();
-}
-
 } // namespace
 
 intptr_t CoSysListDlg(HDLG owner) { return RunList<CoSysList>(owner, kCoSysShape); }
@@ -418,23 +405,3 @@ intptr_t CoSysVerListDlg(HDLG owner) { return RunList<CoSysVerList>(owner, kCoSy
 intptr_t VerDatumListDlg(HDLG owner) { return RunList<DatumList<ZEL_VERDATUM>>(owner, kVerDatumShape); }
 intptr_t GeoideListDlg(HDLG owner) { return RunList<GeoideList>(owner, kGeoideShape); }
 intptr_t RefSysListDlg(HDLG owner) { return RunList<RefSysList>(owner, kRefSysShape); }
-
-extern "C" KV9_API int CoSysShowListDlg(KV9_DIALOG *owner) {
-    return Guard<int>(0, [&] { return Exported(CoSysListDlg(OwnerOf(owner, false))); });
-}
-
-extern "C" KV9_API int CoSysHorShowListDlg(KV9_DIALOG *owner) {
-    return Guard<int>(0, [&] { return Exported(CoSysListDlg(OwnerOf(owner, false))); });
-}
-
-extern "C" KV9_API int CoSysVerShowListDlg(KV9_DIALOG *owner) {
-    return Guard<int>(0, [&] { return Exported(CoSysVerListDlg(OwnerOf(owner, false))); });
-}
-
-extern "C" KV9_API int CoSysGeoideShowListDlg(KV9_DIALOG *owner) {
-    return Guard<int>(0, [&] { return Exported(GeoideListDlg(OwnerOf(owner, true))); });
-}
-
-extern "C" KV9_API int CoSysRefSysShowListDlg(KV9_DIALOG *owner) {
-    return Guard<int>(0, [&] { return Exported(RefSysListDlg(OwnerOf(owner, true))); });
-}

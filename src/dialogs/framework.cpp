@@ -13,6 +13,7 @@
 #include "platform/ini.h"
 #include "platform/translate.h"
 #include "platform/ui.h"
+#include "platform/window_internal.h"
 
 // ---------------------------------------------------------------------------
 // The "__NEW" marker and the ID field
@@ -390,4 +391,9 @@ int RunChooseStandard(HDLG owner, const ChooseStandardShape &shape, ChooseStanda
     intptr_t r = iCodedDlgRun(owner ? owner : ActiveDialog(), ChooseProc, &c);
     IniClose(c.sys);
     return r == 1 ? 1 : 0;
+}
+
+HDLG HostOwner(KV9_DIALOG *owner, bool ownerless) {
+    if (Dialog *d = owner ? LookupDialog(owner) : nullptr) return d;
+    return ownerless ? nullptr : ActiveDialog();
 }

@@ -146,6 +146,10 @@ struct ListDlg {
 // the close box, kDialogNotShown when it could not be shown.
 intptr_t RunListDlg(HDLG owner, const ListDlgShape &shape, ListDlgKind &kind);
 
+// The owner of a dialog a host opens: the library's dialog it names, else
+// (ownerless false) the innermost open one or, with ownerless, none.
+HDLG HostOwner(KV9_DIALOG *owner, bool ownerless);
+
 // ---------------------------------------------------------------------------
 // The choose-standard dialog
 // ---------------------------------------------------------------------------

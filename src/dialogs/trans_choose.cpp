@@ -9,7 +9,6 @@
 #include "dialogs/templates.h"
 #include "dialogs/trans_list.h"
 #include "platform/format.h"
-#include "platform/guard.h"
 #include "platform/text.h"
 #include "platform/translate.h"
 #include "platform/zelstr.h"
@@ -284,54 +283,14 @@ intptr_t RunTransChooseDlg(HDLG owner, ZEL_TRANS *t, bool height, bool fromSelec
     return DialogBoxParam(owner, 118, ChooseProc, &st);
 }
 
-extern "C" {
-
-KV9_API int boTransShowChooseDlg(KV9_DIALOG *owner, const char *fromId, char *to, int toSize, char *trans,
-                                 int transSize, int *direction) {
-    return Guard(0, [&] {
-        return Choose(TransDlgOwner(owner), false, FixedFrom(fromId), {nullptr, 0, false}, {to, toSize, true}, trans,
-                      transSize, direction);
-    });
+int ChooseFromFixed(HDLG owner, bool height, const char *fromId, char *to, int toSize, char *trans, int transSize,
+                    int *direction) {
+    return Choose(owner, height, FixedFrom(fromId), {nullptr, 0, false}, {to, toSize, true}, trans, transSize,
+                  direction);
 }
 
-KV9_API int boTransShowChooseDlgEx(KV9_DIALOG *owner, char *from, int fromSize, char *to, int toSize, char *trans,
-                                   int transSize, int *direction) {
-    return Guard(0, [&] {
-        return Choose(TransDlgOwner(owner), false, BufferFrom(from, fromSize), {from, fromSize, true},
-                      {to, toSize, true}, trans, transSize, direction);
-    });
+int ChooseFromBuffer(HDLG owner, bool height, char *from, int fromSize, bool fromSelectable, char *to, int toSize,
+                     bool toSelectable, char *trans, int transSize, int *direction) {
+    return Choose(owner, height, BufferFrom(from, fromSize), {from, fromSize, fromSelectable},
+                  {to, toSize, toSelectable}, trans, transSize, direction);
 }
-
-KV9_API int boTransShowChooseDlgEx2(KV9_DIALOG *owner, char *from, int fromSize, int fromSelectable, char *to,
-                                    int toSize, int toSelectable, char *trans, int transSize, int *direction) {
-    return Guard(0, [&] {
-        return Choose(TransDlgOwner(owner), false, BufferFrom(from, fromSize), {from, fromSize, fromSelectable != 0},
-                      {to, toSize, toSelectable != 0}, trans, transSize, direction);
-    });
-}
-
-KV9_API int boTransShowChooseHeightDlg(KV9_DIALOG *owner, const char *fromId, char *to, int toSize, char *trans,
-                                       int transSize, int *direction) {
-    return Guard(0, [&] {
-        return Choose(TransDlgOwner(owner), true, FixedFrom(fromId), {nullptr, 0, false}, {to, toSize, true}, trans,
-                      transSize, direction);
-    });
-}
-
-KV9_API int boTransShowChooseHeightDlgEx(KV9_DIALOG *owner, char *from, int fromSize, char *to, int toSize, char *trans,
-                                         int transSize, int *direction) {
-    return Guard(0, [&] {
-        return Choose(TransDlgOwner(owner), true, BufferFrom(from, fromSize), {from, fromSize, true},
-                      {to, toSize, true}, trans, transSize, direction);
-    });
-}
-
-KV9_API int boTransShowChooseHeightDlgEx2(KV9_DIALOG *owner, char *from, int fromSize, int fromSelectable, char *to,
-                                          int toSize, int toSelectable, char *trans, int transSize, int *direction) {
-    return Guard(0, [&] {
-        return Choose(TransDlgOwner(owner), true, BufferFrom(from, fromSize), {from, fromSize, fromSelectable != 0},
-                      {to, toSize, toSelectable != 0}, trans, transSize, direction);
-    });
-}
-
-} // extern "C"

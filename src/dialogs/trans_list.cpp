@@ -11,7 +11,6 @@
 #include "dialogs/trans_edit.h"
 #include "platform/filedlg.h"
 #include "platform/files.h"
-#include "platform/guard.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -403,20 +402,7 @@ void SetTransReportOpener(TransReportOpener opener) {
     ReportOpener() = std::move(opener);
 }
 
-HDLG TransDlgOwner(KV9_DIALOG *owner) {
-    if (Dialog *d = owner ? LookupDialog(owner) : nullptr) return d;
-    return ActiveDialog();
-}
-
 intptr_t RunTransListDlg(HDLG owner, bool height) {
     TransList kind(height);
     return RunListDlg(owner, TransListShape(), kind);
-}
-
-extern "C" KV9_API int boTransShowListDlg(KV9_DIALOG *owner) {
-    return Guard(0, [&] { return RunTransListDlg(TransDlgOwner(owner), false) == 1 ? 1 : 0; });
-}
-
-extern "C" KV9_API int boTransShowHeightListDlg(KV9_DIALOG *owner) {
-    return Guard(0, [&] { return RunTransListDlg(TransDlgOwner(owner), true) == 1 ? 1 : 0; });
 }

@@ -48,10 +48,6 @@ void SetNewTransType(ZEL_TRANS *t, int code);
 using TransReportOpener = std::function<void(const std::string &report, const std::string &folder)>;
 void SetTransReportOpener(TransReportOpener opener);
 
-// The owner of a dialog a host opens: the library's dialog it names, else
-// the innermost open one (null when none).
-HDLG TransDlgOwner(KV9_DIALOG *owner);
-
 // Runs a transformation list: 1 after Close, 0 after Escape or the close
 // box, kDialogNotShown when it could not be shown.
 intptr_t RunTransListDlg(HDLG owner, bool height);

@@ -1,13 +1,14 @@
 // The install dialogs: the EPSG CRS list of PROJ's database with its filters
 // (template 136) and, for the chosen CRS, what will be written and whether
 // each part is in the catalogue already (template 137).
+#include "install/install_dialog.h"
+
 #include <cstring>
 #include <string>
 
 #include "dialogs/framework.h"
 #include "dialogs/templates.h"
 #include "install/crs_install.h"
-#include "platform/guard.h"
 #include "platform/listview.h"
 #include "platform/report.h"
 #include "platform/translate.h"
@@ -273,13 +274,10 @@ intptr_t ListProc(HDLG dlg, const DlgMsg &m) {
 
 } // namespace
 
-extern "C" KV9_API int CoSysCrsInstallFromProjDlg(KV9_DIALOG *owner) {
-    return Guard<int>(0, [&]() -> int {
-        // Without a user the dialog is not shown: no reason to open PROJ's
-        // database first.
-        if (!Ui().ShowsDialogs()) return 0;
-        Dialog *d = owner ? LookupDialog(owner) : nullptr;
-        ListState s;
-        return DialogBoxParam(d ? d : ActiveDialog(), 136, ListProc, &s) == 1 ? 1 : 0;
-    });
+intptr_t RunInstallFromProjDlg(HDLG owner) {
+    // Without a user the dialog is not shown: no reason to open PROJ's
+    // database first.
+    if (!Ui().ShowsDialogs()) return 0;
+    ListState s;
+    return DialogBoxParam(owner, 136, ListProc, &s);
 }

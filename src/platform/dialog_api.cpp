@@ -1,13 +1,18 @@
-// The public dialog interface: hosts read a dialog and act as its user.
-// Every function checks the handle, the thread and the control before it
-// touches anything, catches everything, and answers with the header's
-// refusal codes.
+// The platform's exported functions: the host's UI backend, the file
+// dialog's extension rules for the backend, and the public dialog interface,
+// through which hosts read a dialog and act as its user. Every dialog
+// function checks the handle, the thread and the control before it touches
+// anything, catches everything, and answers with the header's refusal codes.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
+#include "platform/filedlg.h"
 #include "platform/guard.h"
+#include "platform/ui.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -652,3 +657,24 @@ KV9_API int Kv9DlgClose(KV9_DIALOG *h) {
 }
 
 } // extern "C"
+
+// ---------------------------------------------------------------------------
+// The host's UI backend and the file dialog's rules
+
+extern "C" KV9_API void Kv9SetUiBackend(const KV9_UI_BACKEND *backend) {
+    GuardVoid([&] { SetHostUi(backend); });
+}
+
+// A failure accepts the name: the rule only adds a check.
+extern "C" KV9_API int Kv9FileDlgFileOk(const KV9_FILE_DIALOG *request, int typeIndex, const char *name) {
+    return Guard(1, [&] { return FileDlgNameAccepted(request, typeIndex, name) ? 1 : 0; });
+}
+
+extern "C" KV9_API int Kv9FileDlgTypeChange(const KV9_FILE_DIALOG *request, int typeIndex, const char *name,
+                                            char *out, size_t size) {
+    return Guard(0, [&] {
+        const std::string result = FileDlgNameForType(request, typeIndex, name);
+        if (out && size > 0) std::snprintf(out, size, "%s", result.c_str());
+        return result != (name ? name : "") ? 1 : 0;
+    });
+}

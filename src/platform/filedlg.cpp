@@ -263,43 +263,33 @@ char *sFileDlgOpenSeveral(const char *title, int flags, const char *initialPath,
     }
 }
 
-extern "C" KV9_API int Kv9FileDlgFileOk(const KV9_FILE_DIALOG *request, int typeIndex, const char *name) {
-    try {
-        if (!ExtensionRulesApply(request)) return 1;
-        std::string e = PatternExtension(TypePattern(request, typeIndex));
-        std::string file = FileNamePart(name ? name : "");
-        if (!e.empty() && file.find('.') == std::string::npos) {
-            ReportError(sZelPoGetText("Extension required"));
-            return 0;
-        }
-        return 1;
-    } catch (...) {
-        return 1;
+bool FileDlgNameAccepted(const KV9_FILE_DIALOG *request, int typeIndex, const char *name) {
+    if (!ExtensionRulesApply(request)) return true;
+    std::string e = PatternExtension(TypePattern(request, typeIndex));
+    std::string file = FileNamePart(name ? name : "");
+    if (!e.empty() && file.find('.') == std::string::npos) {
+        ReportError(sZelPoGetText("Extension required"));
+        return false;
     }
+    return true;
 }
 
-extern "C" KV9_API int Kv9FileDlgTypeChange(const KV9_FILE_DIALOG *request, int typeIndex, const char *name,
-                                            char *out, size_t size) {
-    try {
-        std::string result = name ? name : "";
-        if (ExtensionRulesApply(request) && !result.empty()) {
-            std::string pattern = TypePattern(request, typeIndex);
-            std::string e = PatternExtension(pattern);
-            if (!e.empty() && !FileTypeMatches(pattern, FileNamePart(result))) {
-                size_t dot = result.find_last_of('.');
-                size_t sep = result.find_last_of("\\/:");
-                bool hasExt = dot != std::string::npos && (sep == std::string::npos || dot > sep);
-                if (hasExt && MatchesAnyType(request, FileNamePart(result), typeIndex))
-                    result = result.substr(0, dot + 1) + e;
-                else
-                    result += "." + e;
-            }
+std::string FileDlgNameForType(const KV9_FILE_DIALOG *request, int typeIndex, const char *name) {
+    std::string result = name ? name : "";
+    if (ExtensionRulesApply(request) && !result.empty()) {
+        std::string pattern = TypePattern(request, typeIndex);
+        std::string e = PatternExtension(pattern);
+        if (!e.empty() && !FileTypeMatches(pattern, FileNamePart(result))) {
+            size_t dot = result.find_last_of('.');
+            size_t sep = result.find_last_of("\\/:");
+            bool hasExt = dot != std::string::npos && (sep == std::string::npos || dot > sep);
+            if (hasExt && MatchesAnyType(request, FileNamePart(result), typeIndex))
+                result = result.substr(0, dot + 1) + e;
+            else
+                result += "." + e;
         }
-        if (out && size > 0) std::snprintf(out, size, "%s", result.c_str());
-        return result != (name ? name : "") ? 1 : 0;
-    } catch (...) {
-        return 0;
     }
+    return result;
 }
 
 // ---------------------------------------------------------------------------

@@ -32,6 +32,14 @@ const char *sFileDlgSave(const char *title, int flags, const char *initialPath, 
 // describes, ending with two zero characters; null when cancelled.
 char *sFileDlgOpenSeveral(const char *title, int flags, const char *initialPath, const char *extension, ...);
 
+// The save dialog's extension rules for the backend (they apply when the
+// request asks for them): a name without an extension while the chosen type
+// has one is refused with "Extension required"; a type change gives the
+// name that type's extension, replacing an extension of another offered
+// type or adding one.
+bool FileDlgNameAccepted(const KV9_FILE_DIALOG *request, int typeIndex, const char *name);
+std::string FileDlgNameForType(const KV9_FILE_DIALOG *request, int typeIndex, const char *name);
+
 // Pattern matching of file types: '*' and '?' wildcards, ASCII case ignored,
 // several patterns separated by ';'.
 bool FileTypeMatches(const std::string &pattern, const std::string &name);

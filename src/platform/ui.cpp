@@ -142,7 +142,7 @@ void SetUi(UiBackend *backend) { gActive = backend ? backend : &gHeadless; }
 ScopedUi::ScopedUi(UiBackend &b) : previous_(&Ui()) { SetUi(&b); }
 ScopedUi::~ScopedUi() { SetUi(previous_); }
 
-extern "C" KV9_API void Kv9SetUiBackend(const KV9_UI_BACKEND *backend) {
+void SetHostUi(const KV9_UI_BACKEND *backend) {
     if (!backend) {
         SetUi(nullptr);
         return;

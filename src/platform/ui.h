@@ -72,6 +72,9 @@ public:
 UiBackend &Ui();
 // Installs a backend owned by the caller, or the headless default for null.
 void SetUi(UiBackend *backend);
+// The host's backend (only the members its size covers; size 0 means the
+// first three), or the headless one for null.
+void SetHostUi(const KV9_UI_BACKEND *backend);
 
 // Installs a backend for the life of a scope.
 class ScopedUi {
