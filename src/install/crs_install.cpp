@@ -370,17 +370,21 @@ bool InstallPlan::AnythingNew() const {
 }
 
 CrsAnalysis AnalyseCrs(PJ_CONTEXT *ctx, const CrsInfo &crs, bool geoidTest) {
-    CrsAnalysis a;
-    if (!ctx) return a;
+    if (!ctx) return {};
     const std::string text = "EPSG:" + crs.code;
     ProjObjectPtr obj(proj_create(ctx, text.c_str()));
-    if (!obj) return a;
-    switch (proj_get_type(obj.get())) {
-    case PJ_TYPE_PROJECTED_CRS: a.ok = AnalyseHorizontal(ctx, obj.get(), a); break;
-    case PJ_TYPE_VERTICAL_CRS: a.ok = AnalyseVertical(ctx, obj.get(), a); break;
+    return AnalyseCrsObject(ctx, obj.get(), crs, geoidTest);
+}
+
+CrsAnalysis AnalyseCrsObject(PJ_CONTEXT *ctx, const PJ *obj, const CrsInfo &crs, bool geoidTest) {
+    CrsAnalysis a;
+    if (!ctx || !obj) return a;
+    switch (proj_get_type(obj)) {
+    case PJ_TYPE_PROJECTED_CRS: a.ok = AnalyseHorizontal(ctx, obj, a); break;
+    case PJ_TYPE_VERTICAL_CRS: a.ok = AnalyseVertical(ctx, obj, a); break;
     case PJ_TYPE_COMPOUND_CRS: {
-        ProjObjectPtr hor(proj_crs_get_sub_crs(ctx, obj.get(), 0));
-        ProjObjectPtr ver(proj_crs_get_sub_crs(ctx, obj.get(), 1));
+        ProjObjectPtr hor(proj_crs_get_sub_crs(ctx, obj, 0));
+        ProjObjectPtr ver(proj_crs_get_sub_crs(ctx, obj, 1));
         const bool h = AnalyseHorizontal(ctx, hor.get(), a);
         const bool v = AnalyseVertical(ctx, ver.get(), a);
         a.ok = h || v;

@@ -150,6 +150,9 @@ inline constexpr const char *kUnitRefused =
 // geoid height at the centre of the area of use is computed when there is a
 // vertical part.
 CrsAnalysis AnalyseCrs(PJ_CONTEXT *ctx, const CrsInfo &crs, bool geoidTest);
+// The same for a CRS object already made (from WKT or PROJJSON, say); crs
+// gives only the area of use for the geoid test.
+CrsAnalysis AnalyseCrsObject(PJ_CONTEXT *ctx, const PJ *obj, const CrsInfo &crs, bool geoidTest);
 
 // Which parts the catalogue (Data cosys.ini, else Sys) already holds.
 void ReadInstalledFlags(InstallPlan &plan);
