@@ -7,6 +7,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "platform/guard.h"
+#include "transform/engine.h"
 #include "transform/trans.h"
 
 namespace {
@@ -100,10 +102,10 @@ PointStreamResult TransformPointStream(ZEL_TRANS *t, std::FILE *in, std::FILE *o
             continue;
         }
         fields[0].text[fields[0].size] = '\0'; // the id as a C string for the engine's messages
-        double ox, oy, oh, status;
-        if (!boTransTransformCoords(t, fields[0].text, x, y, h, &ox, &oy, &oh, &status)) {
+        double ox = x, oy = y, oh = h, status;
+        if (!Guard(false, [&] { return t && TransformPoint(t, fields[0].text, &ox, &oy, &oh, &status); })) {
             ++r.failed;
-            if (err) fmt::print(err, "cosys: point {} (line {}): {}\n", fields[0].text, r.lines, sTransGetLastError());
+            if (err) fmt::print(err, "cosys: point {} (line {}): {}\n", fields[0].text, r.lines, TransLastError());
             continue;
         }
         ++r.transformed;

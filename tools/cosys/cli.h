@@ -83,7 +83,11 @@ CommandRun DefineEpsgSplit(CLI::App &cmd);
 CommandRun DefineSheetName(CLI::App &cmd);
 CommandRun DefineSheetLimits(CLI::App &cmd);
 CommandRun DefineSheetExtent(CLI::App &cmd);
-CommandRun DefineDialog(CLI::App &cmd);       // the dialog group, one entry per dialog
+// The dialog group: a dialog a host opens with one call of the library, shown
+// in windows; main.cpp's table names the call of each.
+using ShowDialog = int (*)(KV9_DIALOG *owner);
+CommandRun DefineDialogShowing(CLI::App &cmd, ShowDialog show);
+template <ShowDialog show> CommandRun DefineDialog(CLI::App &cmd) { return DefineDialogShowing(cmd, show); }
 CommandRun DefineDialogChoose(CLI::App &cmd);
 CommandRun DefineCrsSearch(CLI::App &cmd);
 CommandRun DefineInstall(CLI::App &cmd);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "cli.h"
-#include "internal_access.h"
 #include "kv9cosys.h"
 
 #ifdef KV9_WITH_QT
@@ -17,23 +16,6 @@
 #endif
 
 namespace {
-
-// The dialogs a host opens with one call of the library.
-using ShowDialog = int (*)();
-struct DialogCommand {
-    const char *name;
-    ShowDialog show;
-};
-const DialogCommand kDialogCommands[] = {
-    {"systems", [] { return CoSysShowListDlg(nullptr); }},
-    {"vertical", [] { return CoSysVerShowListDlg(nullptr); }},
-    {"geoids", [] { return CoSysGeoideShowListDlg(nullptr); }},
-    {"refsys", [] { return CoSysRefSysShowListDlg(nullptr); }},
-    {"datums", ShowDatumListDlg},
-    {"transformations", [] { return boTransShowListDlg(nullptr); }},
-    {"height-transformations", [] { return boTransShowHeightListDlg(nullptr); }},
-    {"install", [] { return CoSysCrsInstallFromProjDlg(nullptr); }},
-};
 
 // Options handed to Qt.
 struct QtOptions {
@@ -86,17 +68,11 @@ int InWindows(const char *name, const QtOptions &o, const std::function<int()> &
 
 } // namespace
 
-CommandRun DefineDialog(CLI::App &cmd) {
+CommandRun DefineDialogShowing(CLI::App &cmd, ShowDialog show) {
     auto o = std::make_shared<QtOptions>();
     AddQtOptions(cmd, *o);
     const std::string name = cmd.get_name();
-    ShowDialog show = nullptr;
-    for (const DialogCommand &d : kDialogCommands)
-        if (name == d.name) show = d.show;
-    return [o, name, show](const CliContext &) {
-        if (!show) return Fail("dialog %s: no such dialog", name.c_str());
-        return InWindows(name.c_str(), *o, show);
-    };
+    return [o, name, show](const CliContext &) { return InWindows(name.c_str(), *o, [show] { return show(nullptr); }); };
 }
 
 CommandRun DefineDialogChoose(CLI::App &cmd) {

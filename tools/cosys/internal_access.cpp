@@ -5,6 +5,7 @@
 #include "catalogue/codec.h"
 #include "catalogue/records.h"
 #include "dialogs/catalogue_dialogs.h"
+#include "dialogs/framework.h"
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "transform/plane.h"
@@ -24,7 +25,7 @@ template <class Record, class Reader> bool ReadById(const std::string &id, Recor
 
 } // namespace
 
-int ShowDatumListDlg() { return DatumListDlg(nullptr) == 1 ? 1 : 0; }
+int ShowDatumListDlg(KV9_DIALOG *owner) { return DatumListDlg(HostOwner(owner, true)) == 1 ? 1 : 0; }
 
 bool ReadDatumById(const std::string &id, ZEL_DATUM &d) {
     return ReadById(id, d, [](ZEL_DATUM *r, IniFile *ini) { return ReadDatum(r, ini, 0) != 0; });

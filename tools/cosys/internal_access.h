@@ -21,8 +21,9 @@ bool ReadVerDatumById(const std::string &id, ZEL_VERDATUM &d);
 bool ReadProjectionById(const std::string &id, ZEL_PROJECTION &p);
 
 // The horizontal datum list on its own: hosts reach it only through
-// "Datum..." of the systems list. The dialog's result (1 Close, 0 otherwise).
-int ShowDatumListDlg();
+// "Datum..." of the systems list. The dialog's result (1 Close, 0 otherwise);
+// owned by the host's dialog, or by none.
+int ShowDatumListDlg(KV9_DIALOG *owner);
 
 // The entries of trans.ini (section Transformation or HeightTransformation):
 // there is no enumeration of transformations. fn gets each entry read into

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "internal_access.h"
 #include "kv9cosys.h"
 
 #ifndef KV9_VERSION
@@ -74,18 +75,21 @@ const CommandEntry kCommands[] = {
     {"sheet", "name", "sheet names at a map scale holding grid points", kCatalogue, DefineSheetName},
     {"sheet", "limits", "extent of a named sheet", kCatalogue, DefineSheetLimits},
     {"sheet", "extent", "extent of a system's whole sheet system", kCatalogue, DefineSheetExtent},
-    {"dialog", "systems", "horizontal systems and datums", kCatalogue | kTransformations, DefineDialog},
+    {"dialog", "systems", "horizontal systems and datums", kCatalogue | kTransformations,
+     DefineDialog<CoSysShowListDlg>},
     {"dialog", "vertical", "vertical systems, vertical datums and geoid models", kCatalogue | kTransformations,
-     DefineDialog},
-    {"dialog", "geoids", "geoid models", kCatalogue, DefineDialog},
-    {"dialog", "refsys", "reference systems", kCatalogue, DefineDialog},
-    {"dialog", "datums", "horizontal datums", kCatalogue, DefineDialog},
-    {"dialog", "transformations", "transformations of trans.ini", kCatalogue | kTransformations, DefineDialog},
+     DefineDialog<CoSysVerShowListDlg>},
+    {"dialog", "geoids", "geoid models", kCatalogue, DefineDialog<CoSysGeoideShowListDlg>},
+    {"dialog", "refsys", "reference systems", kCatalogue, DefineDialog<CoSysRefSysShowListDlg>},
+    {"dialog", "datums", "horizontal datums", kCatalogue, DefineDialog<ShowDatumListDlg>},
+    {"dialog", "transformations", "transformations of trans.ini", kCatalogue | kTransformations,
+     DefineDialog<boTransShowListDlg>},
     {"dialog", "height-transformations", "height transformations of trans.ini", kCatalogue | kTransformations,
-     DefineDialog},
+     DefineDialog<boTransShowHeightListDlg>},
     {"dialog", "choose", "choose the transformation for a pair of systems", kCatalogue | kTransformations,
      DefineDialogChoose},
-    {"dialog", "install", "install systems from PROJ's EPSG database", kCatalogue, DefineDialog},
+    {"dialog", "install", "install systems from PROJ's EPSG database", kCatalogue,
+     DefineDialog<CoSysCrsInstallFromProjDlg>},
 };
 
 const char *const kFooter = R"(Folders:
