@@ -103,7 +103,14 @@ extern "C" KV9_API void vCoSysSetScale(ZEL_COSYS *cs, double scale) {
         if (cs) cs->Scale = scale;
     });
 }
-// vCoSysGetShiftXYZ is with the projections (src/geodesy/geodesy_api.cpp).
+// A null system reads as no shift.
+extern "C" KV9_API void vCoSysGetShiftXYZ(const ZEL_COSYS *cs, double *e, double *n, double *z) {
+    GuardVoid([&] {
+        if (e) *e = cs ? cs->ShiftE : 0.0;
+        if (n) *n = cs ? cs->ShiftN : 0.0;
+        if (z) *z = 0.0;
+    });
+}
 extern "C" KV9_API void vCoSysSetShiftXYZ(ZEL_COSYS *cs, double east, double north) {
     GuardVoid([&] {
         if (!cs) return;

@@ -82,16 +82,6 @@ extern "C" KV9_API double dCoSysNormalCurvRadius(ZEL_COSYS *cs, double latitude)
     return Guard(0.0, [&] { return cs ? NormalCurvRadius(cs, latitude) : 0.0; });
 }
 
-// The shift is a field of the record; its setter is with the other field
-// accessors of the catalogue. A null system gives zeros.
-extern "C" KV9_API void vCoSysGetShiftXYZ(const ZEL_COSYS *cs, double *e, double *n, double *z) {
-    GuardVoid([&] {
-        if (e) *e = cs ? cs->ShiftE : 0.0;
-        if (n) *n = cs ? cs->ShiftN : 0.0;
-        if (z) *z = 0.0;
-    });
-}
-
 // ---------------------------------------------------------------------------
 // Corrections
 
