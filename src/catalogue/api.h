@@ -2,8 +2,8 @@
 // catalogue_fields_api.cpp, declared in include/kv9cosys.h): record life
 // cycle, reads and writes of the catalogue, enumeration and search, the
 // current systems and their attribute store, the default user system; the
-// SOSI table is in catalogue/sosi.h. None of them catches: the exported
-// shells run them under the guard.
+// SOSI table is in catalogue/sosi.h. The exported shells run them under the
+// guard.
 #pragma once
 
 #include <string>
