@@ -17,10 +17,11 @@
  *
  * Threads: the library keeps library-wide state (the folders, the installed UI
  * backend, the current systems, the enumeration cursors, the transformation
- * last error and documentation text, the default-transformation index). Call
- * it from one thread at a time; a host with several threads serialises its
- * calls with a lock of its own. Only the scratch ring, the file caches and
- * the default user system are serialised inside the library.
+ * last error and documentation text). Call it from one thread at a time; a
+ * host with several threads serialises its calls with a lock of its own. Only
+ * the scratch ring, the file caches (with the default-transformation index),
+ * the default user system and the calls into an SKT library are serialised
+ * inside the library.
  */
 #ifndef KV9COSYS_H
 #define KV9COSYS_H

@@ -1,5 +1,6 @@
 // The default transformation of a pair of systems.
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,19 @@ struct SectionIndex {
     char stopId[31] = "";
 };
 
+// The index is a cache of trans.ini and, like the file caches, serialised
+// inside the library: gIndexLock guards both below.
+std::mutex gIndexLock;
 SectionIndex gIndex[2]; // Transformation, HeightTransformation
 unsigned gSeenWrites;   // TransFileWrites() when the index was last checked
+
+void DropIndex() {
+    for (SectionIndex &ix : gIndex) {
+        ix.valid = false;
+        ix.entries.clear();
+        ix.entries.shrink_to_fit();
+    }
+}
 
 bool SourceOf(const char *path, IndexSource &source) {
     if (!path || !TakeFileStamp(path, &source.stamp)) return false;
@@ -105,11 +117,12 @@ void BuildIndex(SectionIndex &ix, IniFile *ini, bool height) {
     SetTransLastError(lastError.c_str());
 }
 
+// Under gIndexLock.
 const SectionIndex *IndexOf(IniFile *ini, bool height) {
     // A write through this library may fall within one tick of the file's
     // clock, which its stamp would not show.
     if (const unsigned writes = TransFileWrites(); writes != gSeenWrites) {
-        TransDropCache();
+        DropIndex();
         gSeenWrites = writes;
     }
     SectionIndex &ix = gIndex[height ? 1 : 0];
@@ -133,36 +146,42 @@ int FindDefaultTrans(ZEL_TRANS *t, const char *sourceId, const char *targetId, b
     if (!t || !sourceId || !targetId) return 0;
     IniFile *ini = OpenTransIniForRead();
     if (!ini) return 0;
-    const SectionIndex *ix = IndexOf(ini, height);
-    if (!ix) {
-        IniClose(ini);
-        return 0;
-    }
-    const IndexEntry *chosen = nullptr;
-    bool chosenDefault = false;
-    for (const IndexEntry &e : ix->entries) {
-        if (!e.eligible || std::strcmp(e.from, sourceId) != 0 || std::strcmp(e.to, targetId) != 0) continue;
-        if (!chosen) chosen = &e;
-        if (e.isDefault) {
-            chosen = &e;
-            chosenDefault = true;
-            break;
+    // The choice is made under the lock; the entries are read after it, since
+    // reading may show a message and the host may call back into the search.
+    char chosen[sizeof IndexEntry::id] = "", last[sizeof IndexEntry::id] = "";
+    bool anyChosen = false, anyLast = false;
+    {
+        std::lock_guard<std::mutex> lock(gIndexLock);
+        const SectionIndex *ix = IndexOf(ini, height);
+        if (!ix) {
+            IniClose(ini);
+            return 0;
+        }
+        bool chosenDefault = false;
+        for (const IndexEntry &e : ix->entries) {
+            if (!e.eligible || std::strcmp(e.from, sourceId) != 0 || std::strcmp(e.to, targetId) != 0) continue;
+            if (!anyChosen) CopyField(chosen, e.id);
+            anyChosen = true;
+            if (e.isDefault) {
+                CopyField(chosen, e.id);
+                chosenDefault = true;
+                break;
+            }
+        }
+        // What the enumeration read last: the unreadable entry that ended it,
+        // or the section's last entry.
+        if (!chosenDefault) {
+            anyLast = ix->stopped || !ix->entries.empty();
+            CopyField(last, ix->stopped ? ix->stopId : anyLast ? ix->entries.back().id : "");
         }
     }
-    // What the enumeration read last: the unreadable entry that ended it, or
-    // the section's last entry.
-    if (!chosenDefault) {
-        const char *last = ix->stopped ? ix->stopId : ix->entries.empty() ? nullptr : ix->entries.back().id;
-        if (last) {
-            SetTransId(t, last);
-            ReadTrans(t, ini, height);
-        }
+    if (anyLast) {
+        SetTransId(t, last);
+        ReadTrans(t, ini, height);
     }
     int ok = 0;
-    if (chosen) {
-        char id[sizeof chosen->id];
-        CopyField(id, chosen->id);
-        SetTransId(t, id);
+    if (anyChosen) {
+        SetTransId(t, chosen);
         ok = ReadTrans(t, ini, height);
     }
     IniClose(ini);
@@ -170,11 +189,8 @@ int FindDefaultTrans(ZEL_TRANS *t, const char *sourceId, const char *targetId, b
 }
 
 void TransDropCache() {
-    for (SectionIndex &ix : gIndex) {
-        ix.valid = false;
-        ix.entries.clear();
-        ix.entries.shrink_to_fit();
-    }
+    std::lock_guard<std::mutex> lock(gIndexLock);
+    DropIndex();
 }
 
 ZEL_TRANS *ReadDefaultTrans(const char *targetId, const char *sourceId, bool height) {
