@@ -18,8 +18,7 @@
 #include "platform/ui.h"
 #include "platform/window_internal.h"
 #include "transform/estimate.h"
-#include "transform/gtrans.h"
-#include "natlib/skt.h"
+#include "transform/kinds.h"
 #include "transform/trans.h"
 
 extern char **environ;
@@ -356,18 +355,8 @@ std::string TransListTitle(bool height) {
 }
 
 std::vector<std::string> TransChooserItems(bool height) {
-    std::vector<int> codes;
-    if (height) {
-        if (SktLibsPresent()) codes = {102, 103};
-        codes.push_back(106);
-    } else {
-        codes = {2, 3, 1, 7};
-        if (SktLibsPresent()) codes.push_back(101);
-        if (GtransPresent()) codes.push_back(104);
-        codes.push_back(105);
-    }
     std::vector<std::string> names;
-    for (int code : codes)
+    for (int code : OfferedTransTypes(height))
         names.emplace_back(TransTypeName(code));
     return names;
 }
@@ -382,19 +371,13 @@ intptr_t RunTransTypeChooser(HDLG owner, bool height, int *code) {
 
 void SetNewTransType(ZEL_TRANS *t, int code) {
     if (!t) return;
-    switch (code) {
-    case kUxRecursive:
-    case kUxHelmert:
-    case kUxAffine:
-    case kUxSeven:
-    case kUxPosDependent:
+    const TransKindDesc *kind = TransKindOf(code);
+    if (kind && !IsExternalKind(*kind)) {
         t->Kind = kKindPlane;
         t->Plane->Type = code;
         t->Plane->Valid = 0;
-        break;
-    default:
+    } else {
         t->Kind = code;
-        break;
     }
 }
 

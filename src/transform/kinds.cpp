@@ -1,11 +1,14 @@
 #include "transform/kinds.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "natlib/skt.h"
 #include "platform/translate.h"
 #include "transform/engine.h"
+#include "transform/gtrans.h"
 
 namespace {
 
@@ -126,39 +129,53 @@ bool ProjPoint(ZEL_TRANS *t, const char *, double *x, double *y, double *h, doub
     return ok;
 }
 
+bool SktInstalled() { return SktLibsPresent() != 0; }
+bool GtransInstalled() { return GtransPresent() != 0; }
+
 constexpr TransKindDesc kKinds[] = {
     {kUxRecursive, "Recursive", kInHorizontal, kRecursiveFields, false, true, "Transformasjonsparametre: REKURSIV\r\n",
      false, {}, TakePlane<&TransParams::recursive, UxSetRecursive>, FetchPlane<&TransParams::recursive, UxGetRecursive>,
-     nullptr, nullptr},
+     nullptr, nullptr, kInHorizontal, 3},
     {kUxHelmert, "Helmert", kInHorizontal, kHelmertFields, true, true, "Transformasjonsparametre: HELMERT\r\n", false,
      kHelmertDoc, TakePlane<&TransParams::helmert, UxSetHelmert>, FetchPlane<&TransParams::helmert, UxGetHelmert>,
-     nullptr, nullptr},
+     nullptr, nullptr, kInHorizontal, 1},
     {kUxAffine, "Affin", kInHorizontal, kAffineFields, true, true, "Transformasjonsparametre: AFFINE\r\n", false,
      kAffineDoc, TakePlane<&TransParams::affine, UxSetAffine>, FetchPlane<&TransParams::affine, UxGetAffine>, nullptr,
-     nullptr},
+     nullptr, kInHorizontal, 2},
     {kUxSeven, "7-parameter", kInHorizontal, kSevenFields, false, false, "Transformation parameters: 7-parameter",
      true, {}, TakePlane<&TransParams::seven, UxSetSeven>, FetchPlane<&TransParams::seven, UxGetSeven>, nullptr,
-     nullptr},
+     nullptr, kInHorizontal, 4},
     // Never receives parameters: a record of this type transforms no point.
     {kUxPosDependent, "Pos dependant", kInNone, {}, false, false, nullptr, false, {}, nullptr, nullptr, nullptr,
      nullptr},
     {kKindSkt, "Statens Kartverk", kInHorizontal, kSktFields, false, false, nullptr, false, {}, TakeSkt, nullptr,
-     SktPoint, ReleaseSktTrans},
+     SktPoint, ReleaseSktTrans, kInHorizontal, 5, SktInstalled},
     {kKindSktHeight, "Height transformation: Statens Kartverk", kInBoth, kSktHeightFields, false, false, nullptr, false,
-     {}, TakeSkt, nullptr, SktPoint, ReleaseSktTrans},
+     {}, TakeSkt, nullptr, SktPoint, ReleaseSktTrans, kInHeight, 1, SktInstalled},
     {kKindSktGeoid, "Height differences between geoide models", kInBoth, kSktGeoidFields, false, false, nullptr, false,
-     {}, TakeSkt, nullptr, SktPoint, ReleaseSktTrans},
+     {}, TakeSkt, nullptr, SktPoint, ReleaseSktTrans, kInHeight, 2, SktInstalled},
     {kKindGtrans, "Swedish Surveying Department - Gtrans", kInHorizontal, kGtransFields, false, false, nullptr, false,
-     {}, TakeGtrans, nullptr, GtransPoint, ReleaseGtransTrans},
+     {}, TakeGtrans, nullptr, GtransPoint, ReleaseGtransTrans, kInHorizontal, 6, GtransInstalled},
     {kKindProj, "PROJ - Open Source Geospatial Foundation", kInHorizontal, {}, false, false, nullptr, false, {},
-     TakeNothing, nullptr, ProjPoint, ReleaseProjTrans},
+     TakeNothing, nullptr, ProjPoint, ReleaseProjTrans, kInHorizontal, 7},
     {kKindProjHeight, "Height transformation: PROJ", kInBoth, {}, false, false, nullptr, false, {}, TakeNothing,
-     nullptr, ProjPoint, ReleaseProjTrans},
+     nullptr, ProjPoint, ReleaseProjTrans, kInHeight, 3},
 };
 
 } // namespace
 
 std::span<const TransKindDesc> TransKinds() { return kKinds; }
+
+std::vector<int> OfferedTransTypes(bool height) {
+    std::vector<const TransKindDesc *> offered;
+    for (const TransKindDesc &k : kKinds)
+        if (k.offered & (height ? kInHeight : kInHorizontal) && (!k.installed || k.installed())) offered.push_back(&k);
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const TransKindDesc *a, const TransKindDesc *b) { return a->offerPlace < b->offerPlace; });
+    std::vector<int> codes;
+    for (const TransKindDesc *k : offered) codes.push_back(k->code);
+    return codes;
+}
 
 const char *TransTypeName(int code) {
     const TransKindDesc *kind = TransKindOf(code);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 #include "kv9cosys.h"
 #include "transform/plane.h"
@@ -88,6 +89,13 @@ struct TransKindDesc {
     // what the engine loaded for the record. Null for plane kinds.
     bool (*transform)(ZEL_TRANS *t, const char *pointId, double *x, double *y, double *h, double *status);
     void (*release)(ZEL_TRANS *t);
+
+    // The type chooser for a new entry: the sections whose chooser offers the
+    // kind, its place in that list (ascending), and whether the outside
+    // library it needs is installed (null: it needs none).
+    int offered = kInNone;
+    int offerPlace = 0;
+    bool (*installed)() = nullptr;
 };
 
 // Shown name of a type code ("Helmert", "Affin", ...), "" for other codes.
@@ -100,6 +108,9 @@ int TransType(const ZEL_TRANS *t);
 
 // Every kind, in type-code order.
 std::span<const TransKindDesc> TransKinds();
+// The type codes a type chooser offers for a new entry of the section, in
+// the chooser's order: the kinds offered there whose library is installed.
+std::vector<int> OfferedTransTypes(bool height);
 // The kind of a type code, or null.
 const TransKindDesc *TransKindOf(int code);
 // 1 for the kinds an engine runs (Kind is their code), 0 for the plane kinds
