@@ -249,7 +249,7 @@ int Choose(HDLG owner, bool height, const std::string &from, Side fromSide, Side
     ZEL_TRANS *t = pTransCreate();
     if (!t) return 0;
     CopyField(t->FromCoSys, from.c_str());
-    CopyField(t->ToCoSys, toSide.buffer ? toSide.buffer : "");
+    CopyField(t->ToCoSys, toSide.buffer && toSide.size > 0 ? toSide.buffer : ""); // size 0 holds no text
     CopyField(t->Id, trans && transSize > 0 ? trans : "");
     const intptr_t r = RunTransChooseDlg(owner, t, height, fromSide.selectable, toSide.selectable);
     // The caller gets the record's values whatever the dialog's result.

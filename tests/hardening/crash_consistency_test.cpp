@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -203,7 +204,7 @@ TEST_P(CrashConsistency, KilledWriterLeavesOldOrNewEntries) {
     ASSERT_NE(progress, MAP_FAILED);
     std::mt19937 random(20);
     long done = 0;
-    int kills = 0, midOperation = 0, midWrite = 0, checked = 0, runs = 0;
+    int kills = 0, midOperation = 0, midWrite = 0, checked = 0, runs = 0, stalls = 0;
     double aliveMicros = 0; // writers' time from ready to kill, for the delay's scale
     for (; done < operations && runs < 20 * operations; ++runs) {
         new (progress) Progress();
@@ -224,8 +225,11 @@ TEST_P(CrashConsistency, KilledWriterLeavesOldOrNewEntries) {
             _exit(0);
         }
         for (int wait = 0; !progress->ready.load() && wait < 200000; ++wait) usleep(20);
-        // scale: the mean time of one operation so far (3 ms before the first measure)
-        double scale = done > 0 ? aliveMicros / static_cast<double>(done) : 3000.0;
+        // scale: the mean time of one operation so far (3 ms before the first
+        // measure), doubled for each run in a row that completed nothing, so a
+        // slow build (sanitizers) still gets through its first operations
+        double scale = (done > 0 ? aliveMicros / static_cast<double>(done) : 3000.0) * (1 << std::min(stalls, 10));
+        const long before = done;
         auto delay = std::uniform_int_distribution<useconds_t>(0, static_cast<useconds_t>(2 * scale))(random);
         auto start = std::chrono::steady_clock::now();
         usleep(delay);
@@ -257,6 +261,7 @@ TEST_P(CrashConsistency, KilledWriterLeavesOldOrNewEntries) {
         }
         ASSERT_EQ(actual, expected) << c.file << " is neither before nor after operation " << completed
                                     << " (run " << runs << ")";
+        stalls = done == before ? stalls + 1 : 0;
     }
     int leftovers = LeftoverTemporaries(data_, c.file);
     munmap(progress, sizeof(Progress));
