@@ -72,7 +72,12 @@ bool PrepareDataCopy(const CatalogueFile &file, std::string *message) {
     tooLong = PathTooLongMessage(file.sysFolder, file.name);
     if (!tooLong.empty()) return refuse(tooLong);
     std::string sys = JoinPath(file.sysFolder, file.name);
+    // Under the writers' lock of the Data folder: a save in another process
+    // clears the temporaries that killed savers left, and must not take this
+    // copy's temporary (where the file system has no unnamed files) for one.
+    const bool locked = IniLockFolder(file.dataFolder);
     int err = CopyFileNoOverwrite(sys.c_str(), data.c_str());
+    if (locked) IniUnlockFolder(file.dataFolder);
     // EEXIST: another process made its first save at the same moment and its
     // copy is in place; the update goes to that file.
     if (err == 0 || err == EEXIST) return true;

@@ -343,6 +343,11 @@ void CopyOut(const char *s, char *buffer, size_t size) { CopyOut(std::string(s ?
 
 } // namespace
 
+bool IniLockFolder(const char *folder) { return folder && LockFolder(folder); }
+void IniUnlockFolder(const char *folder) {
+    if (folder) UnlockFolder(folder);
+}
+
 struct IniOp {
     bool put; // else delete
     std::string section, entry, value;

@@ -72,6 +72,13 @@ long IniEntryIndex(const IniFile *ini, const char *entry);
 // to ASCII case and to leading and trailing blanks).
 bool IniSameName(const char *a, const char *b);
 
+// The advisory lock every writer of a folder holds from open to close
+// (shared by the writers of one process): for work beside the files that must
+// not interleave with another process's save, such as the first copy of a
+// file into the folder. False when the folder cannot be opened.
+bool IniLockFolder(const char *folder);
+void IniUnlockFolder(const char *folder);
+
 // Forgets every cached parse (tests, and hosts that edit files behind our back
 // within one clock tick).
 void IniDropCache();
