@@ -51,65 +51,72 @@ bool FileExists(const char *path) {
     return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+// Copies what is left of in to out and makes it durable; 0 or the errno.
+int CopyContents(int in, int out) {
+    fchmod(out, 0644);
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) return errno;
+            done += w;
+        }
+    }
+    return fsync(out) != 0 ? errno : 0;
+}
+
+// The copy written into a file without a name and linked in whole, so a
+// process killed while copying leaves nothing behind. -1 when the file
+// system has no unnamed files or /proc is not there to link one in.
+int CopyThroughUnnamedFile(int in, const char *dst) {
+    std::string folder(dst);
+    size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    int out = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (out < 0) return -1;
+    int err = CopyContents(in, out);
+    if (!err) {
+        // link refuses an existing target, so a copy racing another process
+        // never replaces the file that process made.
+        std::string self = "/proc/self/fd/" + std::to_string(out);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, dst, AT_SYMLINK_FOLLOW) != 0)
+            err = errno == EEXIST ? EEXIST : -1;
+    }
+    if (close(out) != 0 && err == 0) err = errno;
+    return err;
+}
+
+// The same through a named temporary beside dst, removed afterwards.
+int CopyThroughTemporary(int in, const char *dst) {
+    std::string tmp = std::string(dst) + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int out = mkstemp(name.data());
+    if (out < 0) return errno;
+    int err = CopyContents(in, out);
+    if (close(out) != 0 && !err) err = errno;
+    if (!err && link(name.data(), dst) != 0) err = errno;
+    unlink(name.data());
+    return err;
+}
+
+} // namespace
+
 int CopyFileNoOverwrite(const char *src, const char *dst) {
     if (!src || !dst || !*src || !*dst) return ENOENT;
     if (PathExists(dst)) return EEXIST;
     int in = open(src, O_RDONLY | O_CLOEXEC);
     if (in < 0) return errno;
-    // The copy is written into a file without a name and linked in whole, so a
-    // process killed while copying leaves nothing behind; where the file
-    // system has no unnamed files, a named temporary beside dst stands in.
-    std::string folder(dst);
-    size_t slash = folder.find_last_of('/');
-    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-    std::vector<char> name;
-    int out = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-    if (out < 0) {
-        std::string tmp = std::string(dst) + ".XXXXXX";
-        name.assign(tmp.begin(), tmp.end());
-        name.push_back('\0');
-        out = mkstemp(name.data());
-    }
-    if (out < 0) {
-        int e = errno;
-        close(in);
-        return e;
-    }
-    fchmod(out, 0644);
-    int err = 0;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = errno;
-            break;
-        }
-        if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) {
-                err = errno;
-                break;
-            }
-            done += w;
-        }
-        if (err) break;
-    }
-    if (!err && fsync(out) != 0) err = errno;
-    // link() refuses an existing target, so a copy racing another process
-    // never replaces the file that process made.
-    if (!err && name.empty()) {
-        std::string self = "/proc/self/fd/" + std::to_string(out);
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, dst, AT_SYMLINK_FOLLOW) != 0) err = errno;
-    }
-    if (close(out) != 0 && !err) err = errno;
+    int err = CopyThroughUnnamedFile(in, dst);
+    if (err == -1) err = lseek(in, 0, SEEK_SET) == 0 ? CopyThroughTemporary(in, dst) : errno;
     close(in);
-    if (!name.empty()) {
-        if (!err && link(name.data(), dst) != 0) err = errno;
-        unlink(name.data());
-    }
     return err;
 }
 
