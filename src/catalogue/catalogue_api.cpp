@@ -5,7 +5,7 @@
 // catalogue_fields_api.cpp.
 #include <cstring>
 
-#include "catalogue/api.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/loghelp.h"
 #include "catalogue/records.h"
 #include "platform/guard.h"

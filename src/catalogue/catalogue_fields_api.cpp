@@ -2,7 +2,7 @@
 // "" or 0 and is not written; texts are cut to their field.
 #include <cstddef>
 
-#include "catalogue/api.h"
+#include "catalogue/catalogue.h"
 #include "geodesy/constants.h"
 #include "geodesy/mean_height.h"
 #include "platform/guard.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "catalogue/api.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/records.h"
 #include "platform/guard.h"
 #include "platform/ini.h"

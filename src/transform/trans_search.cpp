@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/api.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/records.h"
 #include "platform/files.h"
 #include "platform/ini.h"

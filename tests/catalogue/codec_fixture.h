@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "catalogue/api.h"
+#include "catalogue/catalogue.h"
 #include "kv9cosys.h"
 #include "platform/folders.h"
 #include "platform/ini.h"

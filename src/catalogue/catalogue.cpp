@@ -1,7 +1,7 @@
 // Catalogue internals behind the exported functions: record lifecycle,
 // catalogue access, enumeration and search, current systems, the default user
 // system.
-#include "catalogue/api.h"
+#include "catalogue/catalogue.h"
 
 #include <cstdio>
 #include <cstdlib>
