@@ -20,18 +20,16 @@ namespace bench {
 
 inline const std::string kSys = std::string(KV9_SOURCE_DIR) + "/data/sys";
 
-// A fresh folder under /tmp for the run, made once per name.
-inline std::string ScratchFolder(const char *name) {
-    static std::map<std::string, std::string> made;
-    auto it = made.find(name);
-    if (it != made.end()) return it->second;
-    std::string templ = std::string("/tmp/kv9-bench-") + name + "-XXXXXX";
-    std::string folder = mkdtemp(templ.data()) ? templ : "/tmp";
-    made.emplace(name, folder);
+// A fresh Data folder under /tmp, made once per run.
+inline const std::string &ScratchDataFolder() {
+    static const std::string folder = [] {
+        char templ[] = "/tmp/kv9-bench-data-XXXXXX";
+        return std::string(mkdtemp(templ) ? templ : "/tmp");
+    }();
     return folder;
 }
 
-inline void UseDeliveredCatalogue() { CoSysSetPaths(kSys.c_str(), ScratchFolder("data").c_str()); }
+inline void UseDeliveredCatalogue() { CoSysSetPaths(kSys.c_str(), ScratchDataFolder().c_str()); }
 
 // Points on a straight line with prime steps, so that no two share a cell.
 inline std::vector<ZEL_XYZ> LinePoints(double x0, double dx, double y0, double dy) {
