@@ -1,7 +1,7 @@
 # Installs the build tree into a fresh prefix, builds the C host against it
 # with pkg-config and with find_package, runs both, and runs the installed
 # cosys, which must find its catalogue beside itself.
-# Arguments: BUILD_DIR, SOURCE_DIR, WORK, CC.
+# Arguments: BUILD_DIR, SOURCE_DIR, WORK, CC, CXX, LAUNCHER.
 file(REMOVE_RECURSE "${WORK}")
 set(prefix "${WORK}/prefix")
 
@@ -58,6 +58,21 @@ run("configuring with find_package" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/p
 run("building with find_package" "${CMAKE_COMMAND}" --build "${WORK}/host_build")
 run("host (find_package)" "${WORK}/host_build/host" "${sys}" "${WORK}/data")
 expect("host (find_package)" "500000.000 6651411.190\n")
+
+# cosys and the Qt library compile and link against the installed header and
+# library alone (the sources' own include/ is never on their path).
+set(with_qt OFF)
+if(EXISTS "${prefix}/include/kv9cosys_qt.h")
+  set(with_qt ON)
+endif()
+run("configuring the clients" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/packaging/clients" -B "${WORK}/clients"
+    "-DCMAKE_PREFIX_PATH=${prefix}" "-DKV9_SOURCE_DIR=${SOURCE_DIR}" "-DKV9_WITH_QT=${with_qt}"
+    "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}")
+run("building the clients against the installed header" "${CMAKE_COMMAND}" --build "${WORK}/clients" -j2)
+run("the client cosys" "${WORK}/clients/cosys" --sys "${prefix}/share/kv9cosys/sys" --data "${WORK}/data" list)
+if(NOT out MATCHES "EUR89 32 ")
+  message(FATAL_ERROR "the cosys built against the installed header did not list the catalogue:\n${out}")
+endif()
 
 # The installed cosys reads the installed catalogue (marked here) and finds
 # PROJ's data through the ProjData folder above it.
