@@ -2,38 +2,30 @@
 
 #include "platform/text.h"
 
+constinit thread_local int tLastErrorCode __attribute__((tls_model("initial-exec"))) = KV9_OK;
+
 namespace {
 
-struct ThreadError {
-    int code;
-    char text[512];
-};
-
-thread_local ThreadError tError{};
+thread_local char tText[512];
 
 } // namespace
 
-void ClearLastError() noexcept {
-    tError.code = KV9_OK;
-    tError.text[0] = '\0';
-}
-
 void SetLastError(int code, const char *text) noexcept {
-    if (tError.code != KV9_OK || code == KV9_OK) return;
-    tError.code = code;
-    CopyBounded(tError.text, text ? text : "", sizeof tError.text);
+    if (tLastErrorCode != KV9_OK || code == KV9_OK) return;
+    tLastErrorCode = code;
+    CopyBounded(tText, text ? text : "", sizeof tText);
 }
 
 void SaveLastError(SavedLastError &saved) noexcept {
-    saved.code = tError.code;
-    CopyBounded(saved.text, tError.text, sizeof saved.text);
+    saved.code = tLastErrorCode;
+    CopyBounded(saved.text, tLastErrorCode == KV9_OK ? "" : tText, sizeof saved.text);
 }
 
 void RestoreLastError(const SavedLastError &saved) noexcept {
-    tError.code = saved.code;
-    CopyBounded(tError.text, saved.text, sizeof tError.text);
+    tLastErrorCode = saved.code;
+    CopyBounded(tText, saved.text, sizeof tText);
 }
 
-int LastErrorCode() noexcept { return tError.code; }
+int LastErrorCode() noexcept { return tLastErrorCode; }
 
-const char *LastErrorText() noexcept { return tError.text; }
+const char *LastErrorText() noexcept { return tLastErrorCode == KV9_OK ? "" : tText; }

@@ -8,8 +8,14 @@
 
 #include "kv9cosys.h"
 
-// Two stores: callable once per point.
-void ClearLastError() noexcept;
+// The calling thread's code. Initial-exec: one store from a point loop, with
+// no call into the dynamic loader (four bytes of the static TLS block, which
+// a library opened with dlopen may still take). The text sits beside it in
+// ordinary thread storage and means something only while the code is set.
+extern constinit thread_local int tLastErrorCode __attribute__((tls_model("initial-exec")));
+
+// One store: callable once per point.
+inline void ClearLastError() noexcept { tLastErrorCode = KV9_OK; }
 
 // Keeps the first failure of the call: a later, shallower failure (the
 // caller's own "could not read" after the reason) neither replaces its code

@@ -35,33 +35,13 @@ bool Finite2(const ZEL_XYZ &p) { return std::isfinite(p.x) && std::isfinite(p.y)
 bool Finite3(const ZEL_XYZ &p) { return Finite2(p) && std::isfinite(p.z); }
 
 bool Helmert(const UxTransform &ux, const ZEL_XYZ &p, ZEL_XYZ &q) {
-    const HelmertParams &h = ux.Helmert;
-    if (ux.Direction == 0) {
-        q.x = h.A0 + h.A1 * p.x - h.B1 * p.y;
-        q.y = h.B0 + h.B1 * p.x + h.A1 * p.y;
-    } else {
-        double n = h.A1 * h.A1 + h.B1 * h.B1;
-        if (n == 0.0) return false;
-        q.x = ((p.x - h.A0) * h.A1 + (p.y - h.B0) * h.B1) / n;
-        q.y = ((p.y - h.B0) * h.A1 - (p.x - h.A0) * h.B1) / n;
-    }
     q.z = p.z;
-    return true;
+    return HelmertFormula(ux.Helmert, ux.Direction, p.x, p.y, q.x, q.y);
 }
 
 bool Affine(const UxTransform &ux, const ZEL_XYZ &p, ZEL_XYZ &q) {
-    const AffineParams &a = ux.Affine;
-    if (ux.Direction == 0) {
-        q.x = a.A0 + a.A1 * p.x + a.A2 * p.y;
-        q.y = a.B0 + a.B1 * p.x + a.B2 * p.y;
-    } else {
-        double n = a.A1 * a.B2 - a.A2 * a.B1;
-        if (n == 0.0) return false;
-        q.x = ((p.x - a.A0) * a.B2 - (p.y - a.B0) * a.A2) / n;
-        q.y = ((p.y - a.B0) * a.A1 - (p.x - a.A0) * a.B1) / n;
-    }
     q.z = p.z;
-    return true;
+    return AffineFormula(ux.Affine, ux.Direction, p.x, p.y, q.x, q.y);
 }
 
 // Horner evaluation of x' + i y' = c0 z^7 + c1 z^6 + ... + c7 with

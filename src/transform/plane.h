@@ -45,6 +45,36 @@ enum UxType {
     kUxPosDependent = 10, // never receives parameters; every point fails
 };
 
+// The Helmert and affine formulas, inline so that the point loop of a host
+// can run them without the object's table walk (TransformPlanePoint in
+// engine.h); the object's own dispatch uses the same functions. False for a
+// singular inverse.
+inline bool HelmertFormula(const HelmertParams &h, int direction, double x, double y, double &ox, double &oy) {
+    if (direction == 0) {
+        ox = h.A0 + h.A1 * x - h.B1 * y;
+        oy = h.B0 + h.B1 * x + h.A1 * y;
+        return true;
+    }
+    const double n = h.A1 * h.A1 + h.B1 * h.B1;
+    if (n == 0.0) return false;
+    ox = ((x - h.A0) * h.A1 + (y - h.B0) * h.B1) / n;
+    oy = ((y - h.B0) * h.A1 - (x - h.A0) * h.B1) / n;
+    return true;
+}
+
+inline bool AffineFormula(const AffineParams &a, int direction, double x, double y, double &ox, double &oy) {
+    if (direction == 0) {
+        ox = a.A0 + a.A1 * x + a.A2 * y;
+        oy = a.B0 + a.B1 * x + a.B2 * y;
+        return true;
+    }
+    const double n = a.A1 * a.B2 - a.A2 * a.B1;
+    if (n == 0.0) return false;
+    ox = ((x - a.A0) * a.B2 - (y - a.B0) * a.A2) / n;
+    oy = ((y - a.B0) * a.A1 - (x - a.A0) * a.B1) / n;
+    return true;
+}
+
 // One identifier's common points for parameter estimation.
 struct UxPair {
     char Id[21];

@@ -2,10 +2,13 @@
 // the default search, points, estimation and the last error. Each checks its
 // arguments and calls one internal function under the guard. Four of them
 // have C++ linkage, as the header declares them.
+#include <cmath>
+
 #include "platform/guard.h"
 #include "platform/text.h"
 #include "transform/engine.h"
 #include "transform/estimate.h"
+#include "transform/kinds.h"
 #include "transform/plane.h"
 #include "transform/trans.h"
 
@@ -124,9 +127,41 @@ KV9_API ZEL_TRANS *pTransReadDefaultFromHeightEPSG(const ZEL_COSYS_VER *target, 
 // ---------------------------------------------------------------------------
 // Points, statistics, documentation
 
-// On failure the outputs get the input point unchanged.
-extern "C" KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double x, double y, double h,
-                                              double *outX, double *outY, double *outH, double *status) {
+namespace {
+
+// A host's point loop through a plane Helmert or affine record, without the
+// general path's calls and table walk: the same formulas and checks, a few
+// nanoseconds a point, and nothing that can throw. True when the point went
+// through (counted, no remark); a point that fails takes the general path,
+// which counts it and words the failure.
+inline bool PlanePointFast(ZEL_TRANS *t, double x, double y, double h, double *outX, double *outY, double *outH,
+                           double *status) {
+    if (!t || t->Kind != kKindPlane || !t->Plane) return false;
+    UxTransform &ux = *t->Plane;
+    double ox, oy;
+    bool ok;
+    if (ux.Type == kUxHelmert)
+        ok = HelmertFormula(ux.Helmert, ux.Direction, x, y, ox, oy);
+    else if (ux.Type == kUxAffine)
+        ok = AffineFormula(ux.Affine, ux.Direction, x, y, ox, oy);
+    else
+        return false;
+    // A coordinate that is not finite makes both formulas' results not
+    // finite, so the results' check covers the input's as well.
+    if (!ok || !std::isfinite(ox) || !std::isfinite(oy)) return false;
+    ClearLastError();
+    ++ux.PointsTotal;
+    if (status) *status = kNoRemark;
+    if (outX) *outX = ox;
+    if (outY) *outY = oy;
+    if (outH) *outH = h;
+    return true;
+}
+
+// Every other point: its own function, so that the fast path above needs no
+// stack frame. On failure the outputs get the input point unchanged.
+[[gnu::noinline]] int TransformCoordsGeneral(ZEL_TRANS *trans, const char *pointId, double x, double y, double h,
+                                             double *outX, double *outY, double *outH, double *status) {
     double ox = x, oy = y, oh = h;
     const bool ok = Guard(false, [&] { return trans && TransformPoint(trans, pointId, &ox, &oy, &oh, status); });
     if (!ok) {
@@ -138,6 +173,14 @@ extern "C" KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *poin
     if (outY) *outY = oy;
     if (outH) *outH = oh;
     return ok ? 1 : 0;
+}
+
+} // namespace
+
+extern "C" KV9_API int boTransTransformCoords(ZEL_TRANS *trans, const char *pointId, double x, double y, double h,
+                                              double *outX, double *outY, double *outH, double *status) {
+    if (PlanePointFast(trans, x, y, h, outX, outY, outH, status)) return 1;
+    return TransformCoordsGeneral(trans, pointId, x, y, h, outX, outY, outH, status);
 }
 
 extern "C" KV9_API const char *sTransGetStatistics(ZEL_TRANS *trans) {

@@ -43,7 +43,9 @@ TEST(NumberText, ReadsAlikeInEveryLocale) {
         for (const Case &c : cases) {
             double v = -1.0;
             EXPECT_EQ(ParseNumberText(c.text, &v), c.number) << c.text << " in " << locale;
-            if (c.number) EXPECT_EQ(v, c.value) << c.text << " in " << locale;
+            if (c.number) {
+                EXPECT_EQ(v, c.value) << c.text << " in " << locale;
+            }
         }
     };
     check("the C locale");
