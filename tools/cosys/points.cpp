@@ -85,11 +85,15 @@ void AddIdOption(CLI::App &cmd) {
 }
 
 std::string Fixed(double value, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string s = buf;
-    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
+    // to_chars gives printf's "%.*f" digit for digit (both round the exact
+    // binary value), without the locale and format machinery per number.
+    char buf[400];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string_view s(buf, r.ec == std::errc() ? static_cast<size_t>(r.ptr - buf)
+                                                : static_cast<size_t>(std::snprintf(buf, sizeof buf, "%.*f", decimals, value)));
+    // A value that rounds to zero prints without its sign.
+    if (s.front() == '-' && s.find_first_not_of("-0.") == std::string_view::npos) s.remove_prefix(1);
+    return std::string(s);
 }
 
 std::string FormatAngle(double degrees, AngleUnit unit, int decimals, char pos, char neg) {
