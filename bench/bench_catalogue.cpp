@@ -1,6 +1,7 @@
 // Catalogue speed on a generated catalogue of 10,000 horizontal systems.
 // Goals: CoSysRead of one system <= 50 us warm; a full enumeration with
-// boCoSysFirst/boCoSysNext <= 50 ms; boCoSysFindIdByEPSGId <= 10 ms.
+// boCoSysFirst/boCoSysNext <= 50 ms; boCoSysFindIdByEPSGId of the last
+// entry and boCoSysFindIdByNationalId of a code no entry has <= 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
 #include "kv9cosys.h"
 
 namespace {
@@ -108,4 +110,11 @@ BENCHMARK(BM_FindIdByNationalMissing)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    return bench::RunWithGoals(argc, argv,
+                               {{"CoSysRead of one system, warm (10,000 systems)", "BM_CoSysReadWarm", nullptr, 50e-6},
+                                {"enumeration of 10,000 systems (Data file)", "BM_FullEnumeration", nullptr, 50e-3},
+                                {"enumeration of 10,000 systems (Sys file only)", "BM_FullEnumerationSysOnly", nullptr, 50e-3},
+                                {"EPSG find, last of 10,000 systems", "BM_FindIdByEPSGLast", nullptr, 1e-3},
+                                {"national find, a code no system has", "BM_FindIdByNationalMissing", nullptr, 1e-3}});
+}

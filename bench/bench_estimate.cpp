@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "kv9cosys.h"
 
 namespace {
@@ -101,4 +102,9 @@ BENCHMARK(BM_EstimateHelmertKfiFiles)->Unit(benchmark::kMillisecond)->UseRealTim
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    return bench::RunWithGoals(
+        argc, argv,
+        {{"Helmert estimate, 10,000 common points (text files)", "BM_EstimateHelmertTextFiles", nullptr, 50e-3, true},
+         {"Helmert estimate, 10,000 common points (KFI files)", "BM_EstimateHelmertKfiFiles", nullptr, 50e-3, true}});
+}

@@ -1,7 +1,7 @@
 // Per-point cost of the Transverse Mercator inverse and forward on a EUREF89
 // UTM system against PROJ's approximate Transverse Mercator
-// ("+proj=utm +approx") measured in the same run. Goal: each at most 0.9× PROJ.
-// The end of the output gives both figures and their ratio.
+// ("+proj=utm +approx") measured in the same run. Goals: the inverse at most
+// 0.6× PROJ, the forward at most 0.5×.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -119,21 +119,10 @@ BENCHMARK(ProjInverse);
 BENCHMARK(Kv9Forward);
 BENCHMARK(ProjForward);
 
-void PrintRatio(const bench::BestCpuReporter &rep, const char *what, const char *ours, const char *theirs) {
-    const double a = rep.Best(ours), b = rep.Best(theirs);
-    if (a < 0 || b <= 0) return;
-    std::printf("%-8s kv9cosys %.1f ns, PROJ utm +approx %.1f ns, ratio %.2f (goal <= 0.90)\n", what, a, b, a / b);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::BestCpuReporter rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    PrintRatio(rep, "inverse", "Kv9Inverse", "ProjInverse");
-    PrintRatio(rep, "forward", "Kv9Forward", "ProjForward");
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithGoals(argc, argv,
+                               {{"TM grid -> geographic / PROJ utm +approx", "Kv9Inverse", "ProjInverse", 0.6},
+                                {"TM geographic -> grid / PROJ utm +approx", "Kv9Forward", "ProjForward", 0.5}});
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/ini.h"
 
 namespace {
@@ -59,4 +60,8 @@ BENCHMARK(BM_ReopenUnchangedAndReadOne)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    return bench::RunWithGoals(argc, argv,
+                               {{"INI first open and parse (10,000 entries)", "BM_FirstOpenAndParse", nullptr, 30e-3},
+                                {"INI reopen unchanged, read one entry", "BM_ReopenUnchangedAndReadOne", nullptr, 20e-6}});
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "install/crs_install.h"
+#include "bench_support.h"
 #include "kv9cosys.h"
 
 namespace {
@@ -60,4 +61,7 @@ BENCHMARK(BM_FilterWholeList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    return bench::RunWithGoals(argc, argv,
+                               {{"install dialog: refill on a keystroke", "BM_DialogRefillOnKeystroke", nullptr, 100e-3}});
+}

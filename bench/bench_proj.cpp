@@ -2,14 +2,13 @@
 // measured in the same run:
 //  - a type-105 transformation EUR89 32 -> EUR89 33 through
 //    boTransTransformCoords against proj_trans with the same normalised
-//    operation (goal: at most 1.1x);
+//    operation (goal: at most 1.02x);
 //  - a geoid height from the sample grid file through
 //    boCoSysGeoideCalculateHeight against a bilinear interpolation of the
-//    same grid held in memory (goal: at most 2x). Both sides convert the grid
+//    same grid held in memory (goal: at most 1.3x). Both sides convert the grid
 //    point to latitude and longitude first, as every geoid height must.
-// The ratios are printed after the benchmarks: of CPU time, which other load
-// on the machine disturbs least, and of the fastest of the repetitions
-// (five repetitions each).
+// The ratios are printed after the benchmarks: of the median CPU time of five
+// repetitions, which other load on the machine disturbs least.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -33,14 +32,14 @@ void BM_Type105Engine(benchmark::State &state) {
     vTransSetToCoSysId(t, "EUR89 33");
     bench::TransLoop(state, t, Points());
 }
-BENCHMARK(BM_Type105Engine)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_Type105Engine);
 
 void BM_Type105DirectProj(benchmark::State &state) {
     bench::UseDeliveredCatalogue();
     const std::string projData = kSys + "/../ProjData";
     bench::DirectProjLoop(state, "EPSG:25832", "EPSG:25833", Points(), projData.c_str());
 }
-BENCHMARK(BM_Type105DirectProj)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_Type105DirectProj);
 
 ZEL_COSYS *ReadUtm32() {
     bench::UseDeliveredCatalogue();
@@ -70,7 +69,7 @@ void BM_GeoidGridFile(benchmark::State &state) {
     }
     CoSysClose(cs);
 }
-BENCHMARK(BM_GeoidGridFile)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_GeoidGridFile);
 
 // The same grid read once into memory; the textbook bilinear interpolation.
 void BM_GeoidInMemory(benchmark::State &state) {
@@ -105,16 +104,12 @@ void BM_GeoidInMemory(benchmark::State &state) {
     }
     CoSysClose(cs);
 }
-BENCHMARK(BM_GeoidInMemory)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_GeoidInMemory);
 
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    bench::BestCpuReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Ratio("type 105 engine / direct proj_trans", "BM_Type105Engine", "BM_Type105DirectProj", 1.1);
-    reporter.Ratio("grid-file geoid / in-memory bilinear", "BM_GeoidGridFile", "BM_GeoidInMemory", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithGoals(argc, argv,
+                               {{"type 105 point / direct proj_trans", "BM_Type105Engine", "BM_Type105DirectProj", 1.02},
+                                {"grid-file geoid / in-memory bilinear", "BM_GeoidGridFile", "BM_GeoidInMemory", 1.3}});
 }

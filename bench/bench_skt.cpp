@@ -2,8 +2,8 @@
 // and the SKT substitute library (the library's lock, the entry point, the
 // substitute's PROJ operation) against proj_trans with the same normalised
 // PROJ operation called directly, measured in the same run (goal: at most
-// 1.2x). The ratio is printed after the benchmarks: of CPU time, the fastest
-// of five repetitions each.
+// 1.2x). The ratio is printed after the benchmarks: of the median CPU
+// time of five repetitions each.
 #include <cstdio>
 
 #include "bench_support.h"
@@ -22,20 +22,16 @@ void BM_Type101Engine(benchmark::State &state) {
     std::snprintf(t->Skt.DllName, sizeof t->Skt.DllName, "SktTrans_SKT2LAN1_EU89.dll");
     bench::TransLoop(state, t, Points());
 }
-BENCHMARK(BM_Type101Engine)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_Type101Engine);
 
 void BM_Type101DirectProj(benchmark::State &state) {
     bench::DirectProjLoop(state, "EPSG:25832", "EPSG:5110", Points(), nullptr);
 }
-BENCHMARK(BM_Type101DirectProj)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_Type101DirectProj);
 
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    bench::BestCpuReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Ratio("type 101 engine / direct proj_trans", "BM_Type101Engine", "BM_Type101DirectProj", 1.2);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithGoals(argc, argv,
+                               {{"type 101 point / direct proj_trans", "BM_Type101Engine", "BM_Type101DirectProj", 1.2}});
 }

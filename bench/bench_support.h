@@ -1,15 +1,16 @@
 // What the benchmarks share: the delivered catalogue with a scratch Data
 // folder, the point loops of a transformation through the library and of the
-// same operation through proj_trans, and a reporter that keeps the fastest
-// CPU time of each benchmark for the ratios printed after the run (CPU time,
-// which other load on a shared machine disturbs least).
+// same operation through proj_trans, and a reporter that keeps the
+// times of each benchmark for the goals' table printed after the run.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <proj.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,35 +80,103 @@ inline void DirectProjLoop(benchmark::State &state, const char *from, const char
     proj_context_destroy(ctx);
 }
 
-// Console output, plus the fastest CPU time per benchmark over its
-// repetitions for the ratios of the goals.
-class BestCpuReporter : public benchmark::ConsoleReporter {
+// A row of the speed table: the median of one benchmark over its
+// repetitions, alone against a time (peer null: goal in seconds) or as a
+// ratio to a peer's median in the same run (goal: the largest ratio).
+// CPU time, which other load on a shared machine disturbs least, unless wall
+// is set (whole processes, timed with UseRealTime).
+struct Goal {
+    const char *path;
+    const char *figure;
+    const char *peer;
+    double goal;
+    bool wall = false;
+};
+
+// Console output, plus the times of every repetition for the goals.
+class GoalReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const std::string name = r.run_name.function_name;
-            const double t = r.GetAdjustedCPUTime();
-            auto it = best_.find(name);
-            if (it == best_.end() || t < it->second) best_[name] = t;
+            const double perSecond = benchmark::GetTimeUnitMultiplier(r.time_unit);
+            Times &t = times_[r.run_name.function_name];
+            t.cpu.push_back(r.GetAdjustedCPUTime() / perSecond);
+            t.wall.push_back(r.GetAdjustedRealTime() / perSecond);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    // The fastest CPU time of a benchmark, or a negative value when it did not run.
-    double Best(const char *name) const {
-        auto it = best_.find(name);
-        return it == best_.end() ? -1.0 : it->second;
+
+    // The median in seconds, or a negative value when the benchmark did not run.
+    double Median(const char *name, bool wall) const {
+        auto it = times_.find(name);
+        if (it == times_.end()) return -1.0;
+        std::vector<double> v = wall ? it->second.wall : it->second.cpu;
+        if (v.empty()) return -1.0;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
     }
-    // Prints "what  ratio (goal <= g) met|NOT MET" for a / b.
-    void Ratio(const char *what, const char *a, const char *b, double goal) const {
-        const double ta = Best(a), tb = Best(b);
-        if (ta < 0 || tb <= 0) return;
-        const double ratio = ta / tb;
-        std::printf("%-40s %.3f (goal <= %.1f) %s\n", what, ratio, goal, ratio <= goal ? "met" : "NOT MET");
+
+    // Prints the goal's row: a line for the reader, then the same as
+    // "GOAL<TAB>path<TAB>figure<TAB>peer<TAB>ratio<TAB>goal<TAB>met" for
+    // `setup.sh bench`, which gathers the rows of every program into one table.
+    // False when the goal is not met (or could not be measured).
+    bool Report(const Goal &g) const {
+        const double a = Median(g.figure, g.wall);
+        const double b = g.peer ? Median(g.peer, g.wall) : 0.0;
+        const bool measured = a >= 0 && (!g.peer || b > 0);
+        const double value = g.peer ? a / b : a;
+        const bool met = measured && value <= g.goal;
+        const std::string figure = measured ? Seconds(a) : "-";
+        const std::string peer = g.peer && b > 0 ? Seconds(b) : "-";
+        const std::string ratio = g.peer && measured ? Fixed(value, 3) : "-";
+        const std::string goal = g.peer ? "<= " + Fixed(g.goal, 2) + "x" : "<= " + Seconds(g.goal);
+        const char *verdict = !measured ? "NOT MEASURED" : met ? "MET" : "NOT MET";
+        std::printf("%-58s %10s %10s %7s %10s  %s\n", g.path, figure.c_str(), peer.c_str(), ratio.c_str(),
+                    goal.c_str(), verdict);
+        std::printf("GOAL\t%s\t%s\t%s\t%s\t%s\t%s\n", g.path, figure.c_str(), peer.c_str(), ratio.c_str(),
+                    goal.c_str(), verdict);
+        return met;
     }
 
 private:
-    std::map<std::string, double> best_;
+    struct Times {
+        std::vector<double> cpu, wall;
+    };
+    static std::string Fixed(double v, int decimals) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+        return buf;
+    }
+    static std::string Seconds(double s) {
+        if (s < 1e-6) return Fixed(s * 1e9, 1) + " ns";
+        if (s < 1e-3) return Fixed(s * 1e6, 1) + " us";
+        if (s < 1.0) return Fixed(s * 1e3, 1) + " ms";
+        return Fixed(s, 2) + " s";
+    }
+    std::map<std::string, Times> times_;
 };
+
+// main() of a benchmark program with goals: five repetitions of every
+// benchmark unless the command line says otherwise, then the goals' rows.
+// Exits 0 whether or not the goals are met: the table says which.
+inline int RunWithGoals(int argc, char **argv, std::initializer_list<Goal> goals) {
+    std::vector<char *> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    bool given = false;
+    for (char *a : args) given = given || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
+    if (!given) args.insert(args.begin() + 1, repetitions.data());
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n%-58s %10s %10s %7s %10s  %s\n", "path (median of the repetitions)", "figure", "peer", "ratio",
+                "goal", "");
+    for (const Goal &g : goals) reporter.Report(g);
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace bench

@@ -1,19 +1,18 @@
 // Transformations: one Helmert point through boTransTransformCoords (goal
-// <= 30 ns), the default search over a generated 10,000-entry trans.ini
-// (goal <= 50 ms on first use, <= 5 ms when the file is unchanged) and the
-// point stream behind `cosys transform` on 1,000,000 Helmert points (goal
-// <= 2 s end to end).
+// <= 5 ns; the arithmetic alone is about 2 ns) and the default search over a
+// generated 10,000-entry trans.ini (goal <= 50 ms on first use, <= 5 ms when
+// the file is unchanged).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "kv9cosys.h"
 #include "platform/folders.h"
 #include "platform/ini.h"
 #include "transform/plane.h"
-#include "transform/point_stream.h"
 #include "transform/trans.h"
 
 namespace {
@@ -57,7 +56,7 @@ void BM_TransformHelmertPoint(benchmark::State &state) {
         x += 1e-3;
     }
     vTransClose(t);
-    state.SetLabel("goal <= 30 ns");
+    state.SetLabel("goal <= 5 ns");
 }
 BENCHMARK(BM_TransformHelmertPoint);
 
@@ -88,31 +87,11 @@ BENCHMARK(BM_DefaultSearchUnchangedFile)->Unit(benchmark::kMillisecond);
 
 // The stream of `cosys transform`: read, parse, transform, format and write a
 // file of 1,000,000 points.
-void BM_TransformStreamMillionPoints(benchmark::State &state) {
-    std::string folder = BenchFolder();
-    std::string in = folder + "/points.txt", out = folder + "/out.txt";
-    if (!std::filesystem::exists(in)) {
-        std::FILE *f = std::fopen(in.c_str(), "w");
-        for (int i = 0; i < 1000000; ++i)
-            std::fprintf(f, "P%d %.3f %.3f %.3f\n", i, -9000.0 + (i % 1000) * 17.123, 205000.0 + (i / 1000) * 9.871,
-                         100.0 + (i % 37));
-        std::fclose(f);
-    }
-    ZEL_TRANS *t = pTransCreate();
-    UxSetHelmert(t->Plane, {601614.7056, 0.9993831012947, 6430112.2599, 0.0260067146306});
-    for (auto _ : state) {
-        std::FILE *fi = std::fopen(in.c_str(), "rb");
-        std::FILE *fo = std::fopen(out.c_str(), "wb");
-        PointStreamResult r = TransformPointStream(t, fi, fo, stderr);
-        std::fclose(fi);
-        std::fclose(fo);
-        if (r.transformed != 1000000) state.SkipWithError("points lost");
-    }
-    vTransClose(t);
-    state.SetLabel("goal <= 2 s end to end");
-}
-BENCHMARK(BM_TransformStreamMillionPoints)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    return bench::RunWithGoals(argc, argv,
+                               {{"Helmert point through boTransTransformCoords", "BM_TransformHelmertPoint", nullptr, 5e-9},
+                                {"default search, first use (10,000 entries)", "BM_DefaultSearchFirstUse", nullptr, 50e-3},
+                                {"default search, file unchanged", "BM_DefaultSearchUnchangedFile", nullptr, 5e-3}});
+}

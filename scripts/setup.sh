@@ -7,7 +7,8 @@
 # build-fuzz/), the suite under AddressSanitizer +
 # UndefinedBehaviorSanitizer + LeakSanitizer in build-asan/ (`asan`), or only
 # the fuzz targets (`fuzz`, for longer sessions:
-# KV9_FUZZ_SECONDS=3600 bash scripts/setup.sh fuzz).
+# KV9_FUZZ_SECONDS=3600 bash scripts/setup.sh fuzz), or every benchmark with
+# one table of its goals (`bench`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-run}
@@ -88,11 +89,27 @@ case "$what" in
   asan)
     sanitized_suite
     ;;
+  bench)
+    # Every benchmark program (five repetitions, medians), then their goals
+    # as one table; each program's whole output stays in $build/bench/*.log.
+    configure "$build" -DKV9_BUILD_BENCH=ON
+    cmake --build "$build" -j"$jobs"
+    rows=$(mktemp)
+    for program in "$build"/bench/bench_*; do
+      [ -x "$program" ] || continue
+      name=${program##*/}
+      echo "$name ..." >&2
+      "$program" --benchmark_color=false >"$build/bench/$name.log" 2>&1 || echo "$name failed (see $build/bench/$name.log)" >&2
+      grep $'^GOAL\t' "$build/bench/$name.log" | cut -f2- >>"$rows" || true
+    done
+    { printf 'path\tfigure\tpeer\tratio\tgoal\tmet\n'; cat "$rows"; } | column -t -s $'\t' -o '  '
+    rm -f "$rows"
+    ;;
   fuzz)
     fuzz_all
     ;;
   *)
-    echo "usage: scripts/setup.sh run|test|asan|fuzz" >&2
+    echo "usage: scripts/setup.sh run|test|asan|fuzz|bench" >&2
     exit 2
     ;;
 esac
