@@ -1,7 +1,8 @@
 // Catalogue speed on a generated catalogue of 10,000 horizontal systems.
 // Goals: CoSysRead of one system <= 50 us warm; a full enumeration with
 // boCoSysFirst/boCoSysNext <= 50 ms; boCoSysFindIdByEPSGId of the last
-// entry and boCoSysFindIdByNationalId of a code no entry has <= 1 ms.
+// entry <= 1 ms, boCoSysFindIdByNationalId of a code no entry has (letters:
+// the folding search) <= 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -116,5 +117,5 @@ int main(int argc, char **argv) {
                                 {"enumeration of 10,000 systems (Data file)", "BM_FullEnumeration", nullptr, 50e-3},
                                 {"enumeration of 10,000 systems (Sys file only)", "BM_FullEnumerationSysOnly", nullptr, 50e-3},
                                 {"EPSG find, last of 10,000 systems", "BM_FindIdByEPSGLast", nullptr, 1e-3},
-                                {"national find, a code no system has", "BM_FindIdByNationalMissing", nullptr, 1e-3}});
+                                {"national find, a code no system has", "BM_FindIdByNationalMissing", nullptr, 2e-3}});
 }

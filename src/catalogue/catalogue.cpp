@@ -3,6 +3,8 @@
 // system.
 #include "catalogue/catalogue.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +148,10 @@ bool FindByKey(const char *section, const char *key, const char *text, char *id,
     // verbatim (the tokenizer only strips quotes and reduces \" and \\), so
     // entries without it need no tokenizing.
     const bool plain = !std::strpbrk(text, "\"\\");
+    // Without letters (EPSG codes) case plays no part, and the plain search
+    // is several times faster than the folding one.
+    const bool caseless = std::none_of(text, text + std::strlen(text),
+                                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
     IniFile *ini = OpenCatalogueForRead();
     bool found = false;
     if (IniSetSection(ini, section)) {
@@ -153,8 +159,12 @@ bool FindByKey(const char *section, const char *key, const char *text, char *id,
         char entry[kEnumNameSize];
         char value[kCatalogueValueSize];
         for (size_t i = 0; i < count && !found; ++i) {
+            // The stored value as it stands first: most entries cannot hold
+            // the text, and are passed over without a copy.
+            const char *stored = IniEntryValueAt(ini, i);
+            if (!stored) break;
+            if (plain && !(caseless ? std::strstr(stored, text) : strcasestr(stored, text))) continue;
             if (!IniEntryAt(ini, i, entry, sizeof entry, value, sizeof value)) break;
-            if (plain && !strcasestr(value, text)) continue; // cannot hold the text
             const char *v = FirstPair(value, key);
             if (v && strcasecmp(v, text) == 0) {
                 Deliver(id, idSize, entry);

@@ -666,6 +666,12 @@ bool IniEntryAt(const IniFile *ini, size_t index, char *name, size_t nameSize, c
     return true;
 }
 
+const char *IniEntryValueAt(const IniFile *ini, size_t index) {
+    const IniSection *s = ini ? ini->Current() : nullptr;
+    if (!s || index >= s->order.size()) return nullptr;
+    return s->items[s->order[index]].value.c_str();
+}
+
 bool IniFirstEntry(IniFile *ini, char *name, size_t nameSize, char *value, size_t valueSize) {
     if (!ini) return false;
     ini->cursor = 0;

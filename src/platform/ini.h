@@ -67,6 +67,10 @@ double IniGetDouble(const IniFile *ini, const char *entry, double def);
 // order as the enumeration): count, and the entry at an index.
 size_t IniEntryCount(const IniFile *ini);
 bool IniEntryAt(const IniFile *ini, size_t index, char *name, size_t nameSize, char *value, size_t valueSize);
+// The value of the entry at an index, in place: valid until the file is
+// closed or changed; null past the end. For searches over every entry,
+// which would otherwise copy every value.
+const char *IniEntryValueAt(const IniFile *ini, size_t index);
 // Index of a named entry of the current section, or -1.
 long IniEntryIndex(const IniFile *ini, const char *entry);
 
