@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -211,8 +212,15 @@ int TransType(const ZEL_TRANS *t) {
     if (!t) return 0;
     return t->Kind == kKindPlane ? UxGetType(t->Plane) : t->Kind;
 }
+// Looked up once a point on the external engines' path: by index, not by a
+// walk of the table.
+constexpr int kKindCodes = 128;
+constexpr std::array<const TransKindDesc *, kKindCodes> kKindByCode = [] {
+    std::array<const TransKindDesc *, kKindCodes> byCode{};
+    for (const TransKindDesc &k : kKinds) byCode[static_cast<size_t>(k.code)] = &k;
+    return byCode;
+}();
+
 const TransKindDesc *TransKindOf(int code) {
-    for (const TransKindDesc &k : kKinds)
-        if (k.code == code) return &k;
-    return nullptr;
+    return code >= 0 && code < kKindCodes ? kKindByCode[static_cast<size_t>(code)] : nullptr;
 }

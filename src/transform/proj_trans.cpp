@@ -117,7 +117,9 @@ bool ProjEngineTransform(ZEL_TRANS *t, double *x, double *y, double *h) {
     // The coordinates go to PROJ as they are (easting or longitude first,
     // degrees for geographic systems) and its answer is taken as it comes.
     PJ_DIRECTION direction = UxGetDirection(t->Plane) == 1 ? PJ_INV : PJ_FWD;
-    proj_errno_reset(normalized);
+    // The error of an earlier point must not name this one; the reset itself
+    // costs more than the look, and is rarely needed.
+    if (proj_errno(normalized)) proj_errno_reset(normalized);
     PJ_COORD out = proj_trans(normalized, direction, proj_coord(*x, *y, *h, 0));
     // A point PROJ cannot transform comes back as its error value (HUGE_VAL
     // in every component): a failed point, not a result.
