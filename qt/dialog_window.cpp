@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
@@ -209,7 +210,7 @@ ControlsView::ControlsView(DialogWindow *window, KV9_DIALOG *handle, QWidget *co
 }
 
 ControlsView::~ControlsView() {
-    if (container_ != window_) {
+    if (container_ != window_->Content()) {
         container_->hide();
         container_->deleteLater();
     }
@@ -654,7 +655,9 @@ DialogWindow::DialogWindow(KV9_DIALOG *handle, QWidget *parent)
     setWindowModality(Qt::ApplicationModal);
     setSizeGripEnabled(false);
     Windows()[handle_] = this;
-    view_ = std::make_unique<ControlsView>(this, handle_, this);
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("controls"));
+    view_ = std::make_unique<ControlsView>(this, handle_, content_);
     SyncPages();
     RefreshWindow();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) { FocusChanged(old, now); });
@@ -680,12 +683,30 @@ void DialogWindow::RefreshWindow() {
     if (size == base_) return;
     base_ = size;
     if (!view_->Stretches()) {
-        setFixedSize(size);
+        content_->setFixedSize(size);
+        const QSize room = Available().size();
+        if (size.width() <= room.width() && size.height() <= room.height()) {
+            setFixedSize(size);
+            return;
+        }
+        // Too large for the screen: the controls scroll inside the room.
+        if (!scroll_) {
+            scroll_ = new QScrollArea(this);
+            scroll_->setFrameShape(QFrame::NoFrame);
+            scroll_->setWidget(content_);
+        }
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const QSize window =
+            QSize(size.width() + (size.height() > room.height() ? bar : 0),
+                  size.height() + (size.width() > room.width() ? bar : 0)).boundedTo(room);
+        setFixedSize(window);
+        scroll_->setGeometry(rect());
         return;
     }
     setMinimumSize(size - view_->Shrinkable(size));
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(size.boundedTo(Available().size()).expandedTo(minimumSize()));
+    content_->setGeometry(rect());
     view_->Stretch(this->size() - base_);
 }
 
@@ -708,7 +729,9 @@ void DialogWindow::KeepOnScreen() {
 
 void DialogWindow::resizeEvent(QResizeEvent *event) {
     QDialog::resizeEvent(event);
-    if (view_ && !base_.isEmpty()) view_->Stretch(size() - base_);
+    if (!view_ || base_.isEmpty() || !view_->Stretches()) return;
+    content_->setGeometry(rect());
+    view_->Stretch(size() - base_);
 }
 
 void DialogWindow::Run() {
@@ -785,7 +808,7 @@ void DialogWindow::SyncPages() {
         now.insert(page);
         auto it = pages_.find(page);
         if (it == pages_.end()) {
-            auto *container = new QWidget(this);
+            auto *container = new QWidget(content_);
             container->setObjectName(QStringLiteral("page%1").arg(Kv9DlgTemplate(page)));
             Windows()[page] = this;
             it = pages_.emplace(page, std::make_unique<ControlsView>(this, page, container)).first;

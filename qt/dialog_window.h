@@ -18,6 +18,7 @@
 #include "kv9cosys.h"
 
 class QEventLoop;
+class QScrollArea;
 class QTreeView;
 
 // Dialog units to pixels: a quarter of the font's average character width
@@ -116,6 +117,8 @@ public:
     void MarkChanged(KV9_DIALOG *dialog, int control);
     const DialogUnits &Units() const { return units_; }
     KV9_DIALOG *Handle() const { return handle_; }
+    // The widget the dialog's controls and pages are drawn on.
+    QWidget *Content() const { return content_; }
     // The window showing a dialog or one of its pages, or null.
     static DialogWindow *Of(KV9_DIALOG *dialog);
 
@@ -137,6 +140,8 @@ private:
     KV9_DIALOG *handle_;
     DialogUnits units_;
     QSize base_; // the template's size in pixels
+    QWidget *content_;
+    QScrollArea *scroll_ = nullptr; // round the content of a fixed window larger than the screen's room
     std::unique_ptr<ControlsView> view_;
     std::map<KV9_DIALOG *, std::unique_ptr<ControlsView>> pages_;
     std::map<KV9_DIALOG *, std::set<int>> dirty_;

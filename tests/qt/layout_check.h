@@ -23,9 +23,11 @@ inline bool Contains(const QRect &outer, const QRect &inner) {
 inline QStringList LayoutProblems(QWidget *dialog) {
     QStringList problems;
     QList<QWidget *> controls;
-    for (QWidget *w : dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    QWidget *area = dialog->findChild<QWidget *>(QStringLiteral("controls"));
+    if (!area) area = dialog;
+    for (QWidget *w : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (w->objectName().startsWith(u'c') && w->property("kv9control").isValid()) controls << w;
-    const QRect client = dialog->rect();
+    const QRect client = area->rect();
     auto holds = [](QWidget *w) { return qobject_cast<QGroupBox *>(w) || w->findChild<QTabBar *>(); };
     for (QWidget *a : controls) {
         const QString name = a->objectName();

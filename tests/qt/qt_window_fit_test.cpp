@@ -120,9 +120,20 @@ private slots:
     }
     void cleanupTestCase() { Kv9SetUiBackend(nullptr); }
 
-    // Every list window opens within the screen, and can be made larger or
-    // smaller: the list takes what the window gains or loses, the buttons
-    // stay beside or below it and nothing meets or leaves the window.
+    // Every window opens within the screen's room (a fixed one larger than
+    // that scrolls its controls; the backend test checks them at their size).
+    void everyWindowFitsTheScreen() {
+        QStringList all;
+        for (const DlgTemplate &t : DialogTemplates())
+            WithTemplate(t, [&](QWidget *dlg) {
+                if (!FitsRoom(dlg)) all << "does not fit the screen: " + Describe(dlg);
+            });
+        QVERIFY2(all.isEmpty(), qPrintable(all.join(u'\n')));
+    }
+
+    // Every list window can be made larger or smaller: the list takes what
+    // the window gains or loses, the buttons stay beside or below it and
+    // nothing meets or leaves the window.
     void listWindowsFitAndFollowTheirSize() {
         QStringList all;
         for (const DlgTemplate &t : DialogTemplates()) {
@@ -130,9 +141,10 @@ private slots:
             WithTemplate(t, [&](QWidget *dlg) {
                 auto *list = dlg->findChild<QTreeView *>();
                 const QSize opened = dlg->size(), listOpened = list->size();
-                if (!FitsRoom(dlg)) all << "does not fit the screen: " + Describe(dlg);
-                if (dlg->minimumSize() == dlg->maximumSize()) all << "not resizable: " + Describe(dlg);
-                if (!FitsRoom(dlg) || dlg->minimumSize() == dlg->maximumSize()) return;
+                if (dlg->minimumSize() == dlg->maximumSize()) {
+                    all << "not resizable: " + Describe(dlg);
+                    return;
+                }
                 for (const QSize delta : {QSize(150, 90), dlg->minimumSize() - opened}) {
                     dlg->resize(opened + delta);
                     if (list->size() != listOpened + delta)
@@ -190,6 +202,7 @@ private slots:
     void columnsShowTheirContent() {
         QStringList cut;
         QString tipOnCut, tipOnWhole = QStringLiteral("none asked");
+        bool tipGone = false;
         int widthAfterSort = -1;
         Script s;
         s.On("dialog110", [&](QWidget *d) {
@@ -211,7 +224,7 @@ private slots:
             QApplication::sendEvent(list->viewport(), &onCut);
             tipOnCut = QToolTip::isVisible() ? QToolTip::text() : QString();
             QToolTip::hideText(); // it goes after a moment
-            QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+            tipGone = QTest::qWaitFor([] { return !QToolTip::isVisible(); });
             QHelpEvent onWhole(QEvent::ToolTip, list->visualRect(id).center(),
                                list->viewport()->mapToGlobal(list->visualRect(id).center()));
             QApplication::sendEvent(list->viewport(), &onWhole);
@@ -230,6 +243,7 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable("cut on fill: " + cut.join(" | ")));
         QVERIFY(!tipOnCut.isEmpty());
         QVERIFY2(tipOnCut.contains(u':'), qPrintable(tipOnCut)); // "EUR89 32: EUREF89 UTM zone 32"
+        QVERIFY(tipGone);
         QCOMPARE(tipOnWhole, QString());
         QCOMPARE(widthAfterSort, 40);
     }
