@@ -99,24 +99,34 @@ class QtWindowFit : public QObject {
 
     TempDir tmp_;
     QTimer watchdog_;
+    bool timedOut_ = false;
 
 private slots:
     void initTestCase() {
         QVERIFY(Kv9QtInstallUiBackend() == 1);
         const std::string sys = tmp_.MakeDir("sys"), data = tmp_.MakeDir("data");
-        for (const char *file : {"cosys.ini", "trans.ini"})
+        for (const char *file : {"cosys.ini", "trans.ini", "cosyssht.ini", "ngo3_eur32_oslo.tf", "ngo3_eur32_oslo.tfi",
+                                 "egm96_norway.bin", "egm96_norway_1deg.bin"})
             WriteFile(sys + "/" + file, ReadFile(DeliveredSysFolder() + "/" + file));
         CoSysSetPaths(sys.c_str(), data.c_str());
         vTransSetPaths(sys.c_str(), data.c_str());
         // A step that fails leaves its window open: close every window after
         // a while so that the test ends, failed.
-        watchdog_.setInterval(20000);
         connect(&watchdog_, &QTimer::timeout, this, [this] {
+            timedOut_ = true;
             watchdog_.setInterval(300);
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->reject();
             else if (QWidget *w = QApplication::activeModalWidget()) w->close();
         });
+    }
+    void init() {
+        timedOut_ = false;
+        watchdog_.setInterval(20000);
         watchdog_.start();
+    }
+    void cleanup() {
+        watchdog_.stop();
+        QVERIFY2(!timedOut_, "a window stayed open");
     }
     void cleanupTestCase() { Kv9SetUiBackend(nullptr); }
 
@@ -164,35 +174,63 @@ private slots:
         QVERIFY2(all.isEmpty(), qPrintable(all.join(u'\n')));
     }
 
-    // The dialogs built in code, opened as a user opens them: the
-    // 7-parameter edit (from the transformation list) and the choose-standard
-    // list (from the system list) fit their texts and the screen.
-    void builtDialogsFitTheirTexts() {
-        QStringList all;
-        const auto check = [&all](QWidget *d) {
-            QTest::qWait(0);
-            for (const QString &p : LayoutProblems(d)) all << d->windowTitle() + ": " + p;
-            if (!FitsRoom(d)) all << d->windowTitle() + " does not fit the screen: " + Describe(d);
-            QTest::keyClick(d, Qt::Key_Escape);
+    // The library's dialogs opened as a user opens them, with the texts the
+    // dialog logic sets at run time (translated, per entry) and the dialogs
+    // built in code (7-parameter edit, choose-standard list): every text fits
+    // its control and every window the screen.
+    void openedDialogsFitTheirTexts() {
+        struct Case {
+            std::function<void()> open; // the host's call
+            QString list;               // the list window it opens
+            const char *row;            // selected there, or null
+            int button;                 // clicked there, or 0 for the list itself
+            QString pictured;
         };
-        Script seven;
-        seven
-            .On("dialog110",
-                [](QWidget *d) {
-                    ClickRow(d, kTransformations, "EUR32-NTM10 Oslo");
-                    Click(d, 1003);
-                })
-            .On("dialog0", check)
-            .On("dialog110", [](QWidget *d) { Click(d, 1); });
-        boTransShowListDlg(nullptr);
-        QVERIFY2(seven.Left().isEmpty(), qPrintable("steps not taken: " + seven.Left().join(", ")));
-
-        Script standard;
-        standard.On("dialog102", [](QWidget *d) { Click(d, 1031); })
-            .On("dialog0", check)
-            .On("dialog102", [](QWidget *d) { Click(d, 1); });
-        CoSysShowListDlg(nullptr);
-        QVERIFY2(standard.Left().isEmpty(), qPrintable("steps not taken: " + standard.Left().join(", ")));
+        const auto systems = [] { CoSysShowListDlg(nullptr); };
+        const auto vertical = [] { CoSysVerShowListDlg(nullptr); };
+        const auto transformations = [] { boTransShowListDlg(nullptr); };
+        const Case cases[] = {
+            {systems, "dialog102", nullptr, 0, "dialog102"},
+            {systems, "dialog102", "EUR89 32", 1003, "dialog103"},
+            {systems, "dialog102", nullptr, 1058, "dialog119"},
+            {systems, "dialog102", nullptr, 1031, "dialog0"},
+            {vertical, "dialog128", "EGM96", 1003, "dialog129"},
+            {vertical, "dialog128", nullptr, 1058, "dialog133"},
+            {vertical, "dialog128", nullptr, 1119, "dialog131"},
+            {[] { CoSysGeoideShowListDlg(nullptr); }, "dialog131", "EGM96NO", 1003, "dialog132"},
+            {[] { CoSysRefSysShowListDlg(nullptr); }, "dialog130", "EUREF89/NN2000", 1003, "dialog126"},
+            {transformations, "dialog110", nullptr, 0, "dialog110"},
+            {transformations, "dialog110", "NGO3-EUR32 Oslo", 1003, "dialog111"},
+            {transformations, "dialog110", "NGO3-EUR32 Oslo affine", 1003, "dialog114"},
+            {transformations, "dialog110", "EUR32-NTM10 Oslo", 1003, "dialog0"},
+            {transformations, "dialog110", "EUR32-NTM10 PROJ", 1003, "dialog135"},
+            {transformations, "dialog110", "EUR32-NTM10 SKT", 1003, "dialog123"},
+            {transformations, "dialog110", "NGO3-EUR32 Gtrans", 1003, "dialog127"},
+            {transformations, "dialog110", nullptr, 1002, "dialog113"},
+            {[] { CoSysCrsInstallFromProjDlg(nullptr); }, "dialog136", nullptr, 0, "dialog136"},
+        };
+        QStringList all;
+        for (const Case &c : cases) {
+            const auto check = [&all](QWidget *d) {
+                QTest::qWait(0);
+                for (const QString &p : LayoutProblems(d)) all << d->windowTitle() + ": " + p;
+                if (!FitsRoom(d)) all << d->windowTitle() + " does not fit the screen: " + Describe(d);
+                QTest::keyClick(d, Qt::Key_Escape);
+            };
+            Script s;
+            if (c.button) {
+                s.On(c.list, [&c](QWidget *d) {
+                     if (c.row) ClickRow(d, d->findChild<QTreeView *>()->property("kv9control").toInt(), c.row);
+                     Click(d, c.button);
+                 })
+                    .On(c.pictured, check)
+                    .On(c.list, [](QWidget *d) { QTest::keyClick(d, Qt::Key_Escape); });
+            } else {
+                s.On(c.pictured, check);
+            }
+            c.open();
+            if (!s.Left().isEmpty()) all << c.pictured + ": steps not taken: " + s.Left().join(", ");
+        }
         QVERIFY2(all.isEmpty(), qPrintable(all.join(u'\n')));
     }
 
