@@ -26,6 +26,7 @@
 #include "dialogs/templates.h"
 #include "kv9cosys_qt.h"
 #include "layout_check.h"
+#include "watchdog.h"
 #include "platform/ui.h"
 #include "ui/window.h"
 
@@ -199,31 +200,18 @@ QList<int> SelectedRows(QTreeView *view) {
 class QtBackendTest : public QObject {
     Q_OBJECT
 
-    QTimer watchdog_;
-    bool timedOut_ = false;
+    Watchdog watchdog_;
 
 private slots:
     void initTestCase() {
         QVERIFY(Kv9QtInstallUiBackend() == 1);
-        // A step that fails leaves its dialog open: close every window after
-        // a while so that the test ends, failed.
-        watchdog_.setInterval(20000);
-        connect(&watchdog_, &QTimer::timeout, this, [this] {
-            timedOut_ = true;
-            watchdog_.setInterval(500);
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->reject();
-            else if (QWidget *w = QApplication::activeModalWidget()) w->close();
-        });
     }
     void init() {
-        timedOut_ = false;
         gSeen = Seen{};
-        watchdog_.setInterval(20000);
-        watchdog_.start();
+        watchdog_.Start();
     }
     void cleanup() {
-        watchdog_.stop();
-        QVERIFY2(!timedOut_, "a dialog stayed open");
+        QVERIFY2(!watchdog_.Stop(), "a dialog stayed open");
     }
     void cleanupTestCase() { Kv9SetUiBackend(nullptr); }
 

@@ -20,6 +20,7 @@
 #include "kv9cosys.h"
 #include "kv9cosys_qt.h"
 #include "layout_check.h"
+#include "watchdog.h"
 #include "qt_script.h"
 #include "test_support.h"
 #include "ui/window.h"
@@ -98,8 +99,7 @@ class QtWindowFit : public QObject {
     Q_OBJECT
 
     TempDir tmp_;
-    QTimer watchdog_;
-    bool timedOut_ = false;
+    Watchdog watchdog_;
 
 private slots:
     void initTestCase() {
@@ -110,23 +110,12 @@ private slots:
             WriteFile(sys + "/" + file, ReadFile(DeliveredSysFolder() + "/" + file));
         CoSysSetPaths(sys.c_str(), data.c_str());
         vTransSetPaths(sys.c_str(), data.c_str());
-        // A step that fails leaves its window open: close every window after
-        // a while so that the test ends, failed.
-        connect(&watchdog_, &QTimer::timeout, this, [this] {
-            timedOut_ = true;
-            watchdog_.setInterval(300);
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->reject();
-            else if (QWidget *w = QApplication::activeModalWidget()) w->close();
-        });
     }
     void init() {
-        timedOut_ = false;
-        watchdog_.setInterval(20000);
-        watchdog_.start();
+        watchdog_.Start();
     }
     void cleanup() {
-        watchdog_.stop();
-        QVERIFY2(!timedOut_, "a window stayed open");
+        QVERIFY2(!watchdog_.Stop(), "a window stayed open");
     }
     void cleanupTestCase() { Kv9SetUiBackend(nullptr); }
 
