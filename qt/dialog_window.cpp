@@ -12,12 +12,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScreen>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
@@ -82,6 +90,46 @@ QStringList Items(KV9_DIALOG *h, int id) {
     const int n = Kv9DlgItemCount(h, id);
     for (int i = 0; i < n; ++i) items << FromCp1252(Kv9DlgItemText(h, id, i));
     return items;
+}
+
+// The width a cell needs to show its text whole: the text and the margins
+// the item view draws around it.
+int CellWidth(const QTreeView *view, const QString &text) {
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return view->fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
+}
+
+// Fusion paints a scroll bar's slider lighter than its groove, so the grey
+// part left over reads as the thumb and seems to move against the view. The
+// slider is painted over in the palette's mid tone: the thumb is the dark part.
+class ListScrollStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control != CC_ScrollBar || !bar || bar->minimum == bar->maximum) return;
+        const QRect slider = subControlRect(control, option, SC_ScrollBarSlider, widget).adjusted(1, 1, -1, -1);
+        const bool pressed = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & State_Sunken);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(bar->palette.color(pressed ? QPalette::Dark : QPalette::Mid));
+        painter->drawRoundedRect(QRectF(slider), 3, 3);
+        painter->restore();
+    }
+};
+
+void UseListScrollStyle(QTreeView *view) {
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) return;
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ListScrollStyle(QStyleFactory::create(QStringLiteral("fusion")));
+        style->setParent(qApp);
+    }
+    view->horizontalScrollBar()->setStyle(style);
+    view->verticalScrollBar()->setStyle(style);
 }
 
 // Check boxes and radio buttons take a click anywhere in their rectangle,
@@ -162,7 +210,7 @@ ControlsView::ControlsView(DialogWindow *window, KV9_DIALOG *handle, QWidget *co
 }
 
 ControlsView::~ControlsView() {
-    if (container_ != window_) {
+    if (container_ != window_->Content()) {
         container_->hide();
         container_->deleteLater();
     }
@@ -196,6 +244,7 @@ void ControlsView::Build() {
         // itself is one text line high.
         if (cls == KV9_CTL_COMBO_BOX) g.setHeight(std::min(g.height(), u.Y(14)));
         w->setGeometry(g);
+        base_[id] = g;
         w->setObjectName(QStringLiteral("c%1").arg(id));
         w->setProperty(kControlProperty, id);
         if (cls == KV9_CTL_GROUP_BOX || cls == KV9_CTL_TAB) behind.push_back(w);
@@ -204,7 +253,74 @@ void ControlsView::Build() {
         widgets_[id] = w;
     }
     for (auto it = behind.rbegin(); it != behind.rend(); ++it) (*it)->lower();
+    FindStretchList();
     Refresh(0);
+}
+
+// A list window: one list covering at least 40 % of what the controls span.
+void ControlsView::FindStretchList() {
+    QRect all;
+    int lists = 0;
+    for (const auto &[id, r] : base_) {
+        all |= r;
+        if (qobject_cast<QTreeView *>(widgets_[id])) {
+            ++lists;
+            stretchList_ = id;
+        }
+    }
+    const QRect list = lists == 1 ? base_[stretchList_] : QRect();
+    const auto area = [](const QRect &r) { return static_cast<double>(r.width()) * r.height(); };
+    if (lists != 1 || area(list) < 0.4 * area(all)) stretchList_ = 0;
+}
+
+// Right of the list, or below it and right of its middle: follows the right
+// edge. Below the list, or right of it and below its middle: follows the
+// bottom edge. The list itself grows.
+QRect ControlsView::Placed(int control, QSize delta) const {
+    const QRect r = base_.at(control);
+    if (control == stretchList_) return r.adjusted(0, 0, delta.width(), delta.height());
+    const QRect list = base_.at(stretchList_);
+    const bool right = r.left() > list.right(), below = r.top() > list.bottom();
+    const bool followsX = right || (below && r.left() > list.center().x());
+    const bool followsY = below || (right && r.center().y() > list.center().y());
+    return r.translated(followsX ? delta.width() : 0, followsY ? delta.height() : 0);
+}
+
+QSize ControlsView::Shrinkable(QSize window) const {
+    if (!stretchList_) return {};
+    const QRect list = base_.at(stretchList_);
+    QRect all;
+    for (const auto &[id, r] : base_) all |= r;
+    const int marginX = window.width() - 1 - all.right(), marginY = window.height() - 1 - all.bottom();
+    const int gap = window_->Units().X(4);
+    int x = list.width() / 2, y = list.height() / 2;
+    const QSize test(-1, -1); // which controls move: placed with a shrink of one pixel
+    for (const auto &[id, r] : base_) {
+        if (id == stretchList_) continue;
+        const QRect moved = Placed(id, test);
+        const bool movesX = moved.left() != r.left(), movesY = moved.top() != r.top();
+        if (!movesX) x = std::min(x, window.width() - 1 - r.right() - marginX);
+        if (!movesY) y = std::min(y, window.height() - 1 - r.bottom() - marginY);
+        for (const auto &[other, o] : base_) {
+            if (other == stretchList_ || other == id) continue;
+            const QRect om = Placed(other, test);
+            const bool otherX = om.left() != o.left(), otherY = om.top() != o.top();
+            const bool sideBySide = r.top() <= o.bottom() && o.top() <= r.bottom();
+            const bool stacked = r.left() <= o.right() && o.left() <= r.right();
+            if (movesX && !otherX && sideBySide && r.left() > o.right()) x = std::min(x, r.left() - o.right() - gap);
+            if (movesY && !otherY && stacked && r.top() > o.bottom()) y = std::min(y, r.top() - o.bottom() - gap);
+        }
+    }
+    return QSize(std::max(0, x), std::max(0, y));
+}
+
+void ControlsView::Stretch(QSize delta) {
+    if (!stretchList_) return;
+    for (const auto &[id, w] : widgets_) {
+        QRect g = Placed(id, delta);
+        if (Kv9DlgControlClass(handle_, id) == KV9_CTL_COMBO_BOX) g.setHeight(std::min(g.height(), w->height()));
+        w->setGeometry(g);
+    }
 }
 
 QWidget *ControlsView::Make(int id, int cls, unsigned style) {
@@ -278,6 +394,10 @@ QWidget *ControlsView::Make(int id, int cls, unsigned style) {
         v->header()->setSectionsClickable(true);
         v->header()->setStretchLastSection(false);
         v->header()->setSectionsMovable(false);
+        UseListScrollStyle(v);
+        connect(v->header(), &QHeaderView::sectionResized, this, [this, id](int column, int, int width) {
+            if (!sizing_) dragged_[id][column] = width;
+        });
         connect(v->header(), &QHeaderView::sectionClicked, this, [this, id](int column) {
             Act(id, [this, id, column] { return Kv9DlgListColumnClick(handle_, id, column); });
         });
@@ -410,13 +530,12 @@ void ControlsView::RefreshList(int control, QTreeView *view) {
         for (int j = 0; j < cols; ++j)
             c.cells[static_cast<size_t>(r)].push_back(FromCp1252(Kv9DlgListCell(handle_, control, r, j)));
     const int scroll = view->verticalScrollBar()->value();
+    sizing_ = true;
     if (model->Set(std::move(c))) {
-        const double scale = std::max(1.0, window_->Units().baseX / kTemplateBaseX);
-        for (int j = 0; j < cols; ++j)
-            view->header()->resizeSection(
-                j, static_cast<int>(std::lround(std::max(0, Kv9DlgListColumnWidth(handle_, control, j)) * scale)));
+        FitColumns(control, view);
         view->verticalScrollBar()->setValue(scroll);
     }
+    sizing_ = false;
     QItemSelection selection;
     for (int r = 0; r < rows; ++r)
         if (Kv9DlgListRowSelected(handle_, control, r) == 1)
@@ -431,6 +550,29 @@ void ControlsView::RefreshList(int control, QTreeView *view) {
         }
     } else {
         sm->clearCurrentIndex();
+    }
+}
+
+// Each column as wide as its title and its widest cell, so that Ids show
+// whole; a column other than the first stops at two thirds of the list (its
+// cut cells show their text as a tooltip), never below the width the dialog
+// gives. A width the user dragged stays while the window is open.
+void ControlsView::FitColumns(int control, QTreeView *view) {
+    const QAbstractItemModel *model = view->model();
+    const double scale = std::max(1.0, window_->Units().baseX / kTemplateBaseX);
+    const auto &dragged = dragged_[control];
+    for (int j = 0; j < model->columnCount(); ++j) {
+        if (auto it = dragged.find(j); it != dragged.end()) {
+            view->header()->resizeSection(j, it->second);
+            continue;
+        }
+        const int given =
+            static_cast<int>(std::lround(std::max(0, Kv9DlgListColumnWidth(handle_, control, j)) * scale));
+        int content = view->header()->sectionSizeHint(j);
+        for (int r = 0; r < model->rowCount(); ++r)
+            content = std::max(content, CellWidth(view, model->index(r, j).data().toString()));
+        if (j > 0) content = std::min(content, view->width() * 2 / 3);
+        view->header()->resizeSection(j, std::max(given, content));
     }
 }
 
@@ -464,6 +606,17 @@ bool ControlsView::eventFilter(QObject *watched, QEvent *event) {
             case QEvent::MouseButtonRelease:
             case QEvent::MouseMove:
                 return true; // no rubber band or drag selection of Qt's own
+            case QEvent::ToolTip: {
+                auto *he = static_cast<QHelpEvent *>(event);
+                const QModelIndex index = view->indexAt(he->pos());
+                const QString text = index.data().toString();
+                const QRect cell = view->visualRect(index);
+                if (index.isValid() && CellWidth(view, text) > cell.width())
+                    QToolTip::showText(he->globalPos(), text, view->viewport(), cell);
+                else
+                    QToolTip::hideText();
+                return true;
+            }
             default:
                 return false;
             }
@@ -502,7 +655,9 @@ DialogWindow::DialogWindow(KV9_DIALOG *handle, QWidget *parent)
     setWindowModality(Qt::ApplicationModal);
     setSizeGripEnabled(false);
     Windows()[handle_] = this;
-    view_ = std::make_unique<ControlsView>(this, handle_, this);
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("controls"));
+    view_ = std::make_unique<ControlsView>(this, handle_, content_);
     SyncPages();
     RefreshWindow();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) { FocusChanged(old, now); });
@@ -518,16 +673,71 @@ DialogWindow *DialogWindow::Of(KV9_DIALOG *dialog) {
     return it == Windows().end() ? nullptr : it->second;
 }
 
+// A list window opens at its template's size where the screen has room and
+// may be made larger or smaller; every other window keeps its size.
 void DialogWindow::RefreshWindow() {
     setWindowTitle(FromCp1252(Kv9DlgTitle(handle_)));
     int w = 0, h = 0;
     Kv9DlgSize(handle_, &w, &h);
-    setFixedSize(units_.X(w), units_.Y(h));
+    const QSize size(units_.X(w), units_.Y(h));
+    if (size == base_) return;
+    base_ = size;
+    if (!view_->Stretches()) {
+        content_->setFixedSize(size);
+        const QSize room = Available().size();
+        if (size.width() <= room.width() && size.height() <= room.height()) {
+            setFixedSize(size);
+            return;
+        }
+        // Too large for the screen: the controls scroll inside the room.
+        if (!scroll_) {
+            scroll_ = new QScrollArea(this);
+            scroll_->setFrameShape(QFrame::NoFrame);
+            scroll_->setWidget(content_);
+        }
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const QSize window =
+            QSize(size.width() + (size.height() > room.height() ? bar : 0),
+                  size.height() + (size.width() > room.width() ? bar : 0)).boundedTo(room);
+        setFixedSize(window);
+        scroll_->setGeometry(rect());
+        return;
+    }
+    setMinimumSize(size - view_->Shrinkable(size));
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(size.boundedTo(Available().size()).expandedTo(minimumSize()));
+    content_->setGeometry(rect());
+    view_->Stretch(this->size() - base_);
+}
+
+// The room a window has on its screen, less an allowance for the frame and
+// caption the window manager adds (not known before the window is shown).
+QRect DialogWindow::Available() const {
+    QScreen *s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!s) return QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const int frame = 4, caption = fontMetrics().height() + 12;
+    return s->availableGeometry().adjusted(frame, frame + caption, -frame, -frame);
+}
+
+void DialogWindow::KeepOnScreen() {
+    const QRect room = Available();
+    const QRect g = geometry();
+    const int x = std::max(room.left(), std::min(g.left(), room.right() + 1 - g.width()));
+    const int y = std::max(room.top(), std::min(g.top(), room.bottom() + 1 - g.height()));
+    if (x != g.left() || y != g.top()) move(pos() + QPoint(x - g.left(), y - g.top()));
+}
+
+void DialogWindow::resizeEvent(QResizeEvent *event) {
+    QDialog::resizeEvent(event);
+    if (!view_ || base_.isEmpty() || !view_->Stretches()) return;
+    content_->setGeometry(rect());
+    view_->Stretch(size() - base_);
 }
 
 void DialogWindow::Run() {
     int rect[4];
     if (Kv9DlgScreenRect(handle_, rect) == 1) move(rect[0], rect[1]);
+    KeepOnScreen();
     show();
     raise();
     activateWindow();
@@ -598,7 +808,7 @@ void DialogWindow::SyncPages() {
         now.insert(page);
         auto it = pages_.find(page);
         if (it == pages_.end()) {
-            auto *container = new QWidget(this);
+            auto *container = new QWidget(content_);
             container->setObjectName(QStringLiteral("page%1").arg(Kv9DlgTemplate(page)));
             Windows()[page] = this;
             it = pages_.emplace(page, std::make_unique<ControlsView>(this, page, container)).first;

@@ -18,6 +18,7 @@
 #include "kv9cosys.h"
 
 class QEventLoop;
+class QScrollArea;
 class QTreeView;
 
 // Dialog units to pixels: a quarter of the font's average character width
@@ -68,6 +69,15 @@ public:
         auto it = widgets_.find(control);
         return it == widgets_.end() ? nullptr : it->second;
     }
+    // True when the controls follow a larger or smaller window: a list that
+    // fills most of it grows with the window, what lies right of or below
+    // the list moves with the edge.
+    bool Stretches() const { return stretchList_ != 0; }
+    // How far a window of the template's size may shrink before a control
+    // would leave it or meet another; the list keeps half its size.
+    QSize Shrinkable(QSize window) const;
+    // Lays the controls out for a window that much larger than its template.
+    void Stretch(QSize delta);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -76,6 +86,9 @@ private:
     void Build();
     QWidget *Make(int control, int cls, unsigned style);
     void RefreshList(int control, QTreeView *view);
+    void FitColumns(int control, QTreeView *view);
+    void FindStretchList();
+    QRect Placed(int control, QSize delta) const;
     void Act(int control, const std::function<int()> &action);
     int ListRowAt(QTreeView *view, const QPoint &pos) const;
 
@@ -84,7 +97,11 @@ private:
     QWidget *container_;
     std::map<int, QWidget *> widgets_;
     std::map<int, ListModel *> models_;
+    std::map<int, QRect> base_;                  // each control's place in a window of the template's size
+    std::map<int, std::map<int, int>> dragged_;  // column widths the user set, by list
+    int stretchList_ = 0;
     bool refreshing_ = false;
+    bool sizing_ = false;                        // columns sized by us, not dragged
 };
 
 class DialogWindow : public QDialog {
@@ -100,12 +117,15 @@ public:
     void MarkChanged(KV9_DIALOG *dialog, int control);
     const DialogUnits &Units() const { return units_; }
     KV9_DIALOG *Handle() const { return handle_; }
+    // The widget the dialog's controls and pages are drawn on.
+    QWidget *Content() const { return content_; }
     // The window showing a dialog or one of its pages, or null.
     static DialogWindow *Of(KV9_DIALOG *dialog);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Flush();
@@ -113,10 +133,15 @@ private:
     void SyncPages();
     void SyncFocus();
     void FocusChanged(QWidget *old, QWidget *now);
+    QRect Available() const;
+    void KeepOnScreen();
     ControlsView *ViewOf(KV9_DIALOG *dialog);
 
     KV9_DIALOG *handle_;
     DialogUnits units_;
+    QSize base_; // the template's size in pixels
+    QWidget *content_;
+    QScrollArea *scroll_ = nullptr; // round the content of a fixed window larger than the screen's room
     std::unique_ptr<ControlsView> view_;
     std::map<KV9_DIALOG *, std::unique_ptr<ControlsView>> pages_;
     std::map<KV9_DIALOG *, std::set<int>> dirty_;

@@ -5,6 +5,7 @@
 // caption bar.
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +30,15 @@ template <class T> T *Control(QWidget *dialog, int id) {
 
 void Click(QWidget *dialog, int id) {
     if (auto *b = Control<QPushButton>(dialog, id)) b->click();
+}
+
+// Types text into an empty edit, as the keyboard would.
+void Type(QWidget *dialog, int id, const char *text) {
+    if (auto *e = Control<QLineEdit>(dialog, id)) {
+        e->setFocus();
+        e->selectAll();
+        e->insert(QString::fromLatin1(text));
+    }
 }
 
 // Selects the row whose first cell is text, as a click would.
@@ -86,6 +96,22 @@ const std::vector<Shot> &Shots() {
                Click(d, 1003);
            }}},
          "dialog111"},
+        {"seven-parameter-edit.png",
+         [] { boTransShowListDlg(nullptr); },
+         {{"dialog110",
+           [](QWidget *d) {
+               SelectRow(d, 1034, "EUR32-NTM10 Oslo");
+               Click(d, 1003);
+           }}},
+         "dialog0"},
+        {"vertical-edit.png",
+         [] { CoSysVerShowListDlg(nullptr); },
+         {{"dialog128",
+           [](QWidget *d) {
+               SelectRow(d, 1057, "EGM96");
+               Click(d, 1003);
+           }}},
+         "dialog129"},
         {"choose-transformation.png",
          [] {
              char from[51] = "NGO III", to[51] = "EUR89 32", chosen[51] = "";
@@ -95,16 +121,27 @@ const std::vector<Shot> &Shots() {
          {},
          "dialog118"},
         {"install.png", [] { CoSysCrsInstallFromProjDlg(nullptr); }, {}, "dialog136"},
+        {"install-crs.png",
+         [] { CoSysCrsInstallFromProjDlg(nullptr); },
+         {{"dialog136",
+           [](QWidget *d) {
+               Type(d, 1410, "25830");
+               SelectRow(d, 1420, "25830");
+               Click(d, 1421);
+           }}},
+         "dialog137"},
     };
     return shots;
 }
 
-// The dialog's client area under a caption bar.
+// The dialog's client area under a caption bar, in the screen's pixels.
 QImage Framed(QWidget *dialog) {
     const QPixmap client = dialog->grab();
     const QFontMetrics fm(dialog->font());
     const int bar = fm.height() + 10;
-    QImage image(client.width() + 2, client.height() + bar + 1, QImage::Format_RGB32);
+    const QSizeF logical = client.deviceIndependentSize() + QSizeF(2, bar + 1);
+    QImage image((logical * client.devicePixelRatio()).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(client.devicePixelRatio());
     image.fill(QColor(0x5a, 0x6e, 0x8c));
     QPainter p(&image);
     p.setPen(Qt::white);

@@ -89,6 +89,10 @@ const char *GeoideCalcTypeName(int type) {
     }
 }
 
+void SetGeoideLabels(HDLG dlg) {
+    SetTexts(dlg, {{1102, "Default height"}, {1103, "Calculation type"}, {1200, "Library"}, {1078, "Geoide file"}});
+}
+
 void ShowGeoideInfo(HDLG dlg, const ZEL_GEOIDE *g) {
     SetDlgItemText(dlg, 1104, g ? g->Name : "");
     SetDlgItemText(dlg, 1008, g ? FormatC("%.3lf ", g->DefaultGeoideH) : "");

@@ -60,6 +60,10 @@ bool SaveEntry(const char *section, const char *id, bool isNew, const std::funct
 // The name of a geoid calculation type as the dialogs show it (translated
 // where it should be); unknown types are "None".
 const char *GeoideCalcTypeName(int type);
+// The labels of a geoid model's fields, one name per field wherever the
+// model is edited or shown: 1102 default height, 1103 calculation type, 1200
+// library, 1078 file.
+void SetGeoideLabels(HDLG dlg);
 // The information fields of a geoid model: 1104 name, 1008 default height,
 // 1009 calculation type, 1011 library, 1079 file. Null empties them.
 void ShowGeoideInfo(HDLG dlg, const ZEL_GEOIDE *g);

@@ -26,11 +26,13 @@ void InitRefSysEdit(HDLG dlg, ZEL_REFSYS *r) {
     SetTexts(dlg, {{1018, "ID"},
                    {1098, "Datum"},
                    {1099, "Vert. Datum"},
+                   {1201, "Vertical datum name"},
                    {1074, "Geoide Model"},
                    {1100, "Name"},
                    {kIdOk, "Save"},
                    {kIdCancel, "Cancel"},
                    {kIdHelp, "Help"}});
+    SetGeoideLabels(dlg);
     SetEditLimit(dlg, 1006, 20);
     SetDlgItemText(dlg, 1006, isNew ? "" : r->Id);
     FillKeys(dlg, 1029, kSecDatum, r->Datum.Id);

@@ -104,8 +104,8 @@ DlgTemplate ListDialog(int number, const char *caption, int listId, bool single,
         b.Add(Button(id, text, x, y, w));
         y += kButtonH + 4;
     }
-    b.Add(Button(1, "Lukk", x, kMargin + listH - 2 * kButtonH - 4, w));
-    b.Add(Button(9, "Hjelp", x, kMargin + listH - kButtonH, w));
+    b.Add(Button(1, "Close", x, kMargin + listH - 2 * kButtonH - 4, w));
+    b.Add(Button(9, "Help", x, kMargin + listH - kButtonH, w));
     return b.Done();
 }
 
@@ -118,43 +118,44 @@ int GeoidGroup(Builder &b, int groupId, const char *title, int y, bool withMetho
     const int lx = kMargin + 6;
     int ry = y + 12;
     if (withMethod) {
-        b.Field(1117, "Metode:", Combo(1118, 100, ry, 120, false), lx, 85);
+        b.Field(1117, "Metode", Combo(1118, 100, ry, 120, false), lx, 85);
         ry += kRow;
     }
-    b.Field(1074, "Geoidemodell:", Combo(1101, 100, ry, 200, true), lx, 85);
-    b.Field(1100, "Navn:", Edit(1104, 100, ry += kRow, 254, kShown), lx, 85);
-    b.Field(1102, "Standard h\xF8yde:", Edit(1008, 100, ry += kRow, 120, kShown), lx, 85);
-    b.Field(1103, "Beregningstype:", Edit(1009, 100, ry += kRow, 200, kShown), lx, 85);
-    b.Field(1200, "Bibliotek:", Edit(1011, 100, ry += kRow, 200, kShown), lx, 85);
-    b.Field(1078, "Geoidefil:", Edit(1079, 100, ry += kRow, 254, kShown), lx, 85);
+    b.Field(1074, "Geoide Model", Combo(1101, 100, ry, 200, true), lx, 85);
+    b.Field(1100, "Name", Edit(1104, 100, ry += kRow, 254, kShown), lx, 85);
+    b.Field(1102, "Default height", Edit(1008, 100, ry += kRow, 120, kShown), lx, 85);
+    b.Field(1103, "Calculation type", Edit(1009, 100, ry += kRow, 200, kShown), lx, 85);
+    b.Field(1200, "Library", Edit(1011, 100, ry += kRow, 200, kShown), lx, 85);
+    b.Field(1078, "Geoide file", Edit(1079, 100, ry += kRow, 254, kShown), lx, 85);
     return y + 14 + rows * kRow + kGap;
 }
 
 // The fields every transformation edit dialog shares: ID, from and to
 // systems, description; y after them returned in *next.
-void TransCommon(Builder &b, int fromLabel, int toLabel, int descLabel, int *next) {
+void TransCommon(Builder &b, int fromLabel, int toLabel, int descLabel, int *next,
+                 const char *fromText = "From coordinate system", const char *toText = "To coordinate system") {
     int y = kMargin;
-    b.Field(1018, "ID:", Edit(1006, 100, y, 120, kField));
+    b.Field(1018, "ID", Edit(1006, 100, y, 120, kField));
     y += kRow;
-    b.Field(fromLabel, "Fra koordinatsystem:", Combo(1036, 100, y, 200, false));
+    b.Field(fromLabel, fromText, Combo(1036, 100, y, 200, false));
     y += kRow;
-    b.Field(toLabel, "Til koordinatsystem:", Combo(1037, 100, y, 200, false));
+    b.Field(toLabel, toText, Combo(1037, 100, y, 200, false));
     y += kRow;
-    b.Field(descLabel, "Beskrivelse:", Edit(1038, 100, y, 200));
+    b.Field(descLabel, "Description", Edit(1038, 100, y, 200));
     *next = y + kRow;
 }
 
-// Check boxes "Reversibel" and "Default" on one row.
+// The reversible and default check boxes on one row.
 void TransFlags(Builder &b, int y) {
-    b.Add(Check(1039, "Reversibel", 100, y, 80));
-    b.Add(Check(1088, "Default", 190, y, 110));
+    b.Add(Check(1039, "Reversible", 100, y, 60));
+    b.Add(Check(1088, "Use as default transformation", 165, y, 135));
 }
 
 // Number fields in two columns inside a group box, label texts as given.
 void ParameterGroup(Builder &b, int y, std::initializer_list<std::pair<int, const char *>> left,
                     std::initializer_list<std::pair<int, const char *>> right, int labelBase) {
     int rows = static_cast<int>(std::max(left.size(), right.size()));
-    b.Add(Group(1072, "Parametre", kMargin, y, 293, 14 + rows * kRow));
+    b.Add(Group(1072, "Parameters", kMargin, y, 293, 14 + rows * kRow));
     int label = labelBase;
     int ry = y + 12;
     for (auto &[id, text] : left) {
@@ -180,10 +181,10 @@ DlgTemplate Helmert(int number, const char *caption, bool affine) {
     else
         ParameterGroup(b, y, {{1035, "A0:"}, {1042, "A1:"}}, {{1043, "B0:"}, {1044, "B1:"}}, 1200);
     y += 14 + (affine ? 3 : 2) * kRow + kGap;
-    b.Field(1026, "Beregnet dato:", Edit(1045, 100, y, 60));
-    b.Add(Button(1071, "Kopier", 250, y));
+    b.Field(1026, "Date calculated", Edit(1045, 100, y, 60));
+    b.Add(Button(1071, "Copy", 250, y));
     y += kRow + kGap;
-    b.ButtonRow(y, 300, {{1, "Lagre"}, {2, "Avbryt"}, {9, "Hjelp"}});
+    b.ButtonRow(y, 300, {{1, "Save"}, {2, "Cancel"}, {9, "Help"}});
     return b.Done();
 }
 
@@ -197,7 +198,7 @@ DlgTemplate Page(int number, std::initializer_list<std::pair<int, const char *>>
         b.Field(label++, text, Edit(id, x + 30, kMargin + row * kRow, 95), x, 28);
         ++i;
     }
-    if (copy) b.Add(Button(1071, "Kopier", kMargin + 140 + 30, kMargin + 2 * kRow));
+    if (copy) b.Add(Button(1071, "Copy", kMargin + 140 + 30, kMargin + 2 * kRow));
     return b.Done();
 }
 
@@ -207,46 +208,46 @@ DlgTemplate Skt(int number, const char *caption, int type) {
     TransCommon(b, 1107, type == 102 ? 1108 : 1020, 1109, &y);
     TransFlags(b, y);
     y += kRow;
-    b.Add(Label(1200, "Transformasjonsbibliotek:", kMargin, y, 120));
+    b.Add(Label(1200, "Transformation library", kMargin, y, 120));
     y += 12;
     b.Add(List(1065, kMargin, y, 293, 60, true));
     y += 60 + kGap;
     if (type == 101 || type == 102) {
-        b.Add(Label(1087, "Fellespunktfil:", kMargin, y, 293));
+        b.Add(Label(1087, "Common-points file (only for country-county formula)", kMargin, y, 293));
         y += 12;
         b.Add(Edit(1085, kMargin, y, 235));
         b.Add(Button(1086, "...", kMargin + 240, y + -1, 53));
         y += kRow + 2;
     }
     if (type == 101) {
-        b.Add(Group(1201, "Ekstra punkter", kMargin, y, 293, 74));
-        b.Add(Radio(1066, "Ekstra punkter brukes ikke", kMargin + 6, y + 12, 280));
-        b.Add(Radio(1067, "Ekstra punkter sammen med fellespunkter", kMargin + 6, y + 24, 280));
-        b.Add(Radio(1068, "Bare ekstra punkter", kMargin + 6, y + 36, 280));
+        b.Add(Group(1201, "Extra points", kMargin, y, 293, 74));
+        b.Add(Radio(1066, "Extra points are not used", kMargin + 6, y + 12, 280));
+        b.Add(Radio(1067, "Use extra points together with Kartverkets shared points", kMargin + 6, y + 24, 280));
+        b.Add(Radio(1068, "Use extra points only", kMargin + 6, y + 36, 280));
         b.Add(Edit(1069, kMargin + 6, y + 52, 225));
         b.Add(Button(1070, "...", kMargin + 236, y + 51, 50));
         y += 74 + kGap;
     }
     if (type == 102) {
-        b.Add(Label(1110, "Fil med h\xF8ydedifferanser:", kMargin, y, 293));
+        b.Add(Label(1110, "File with delta heights", kMargin, y, 293));
         y += 12;
         b.Add(Edit(1091, kMargin, y, 235));
         b.Add(Button(1092, "...", kMargin + 240, y - 1, 53));
         y += kRow + 2;
     }
     if (type == 103) {
-        b.Add(Label(1202, "Geoidefil (fra):", kMargin, y, 293));
+        b.Add(Label(1202, "Geoide file (from)", kMargin, y, 293));
         y += 12;
         b.Add(Edit(1091, kMargin, y, 235));
         b.Add(Button(1092, "...", kMargin + 240, y - 1, 53));
         y += kRow + 2;
-        b.Add(Label(1203, "Geoidefil (til):", kMargin, y, 293));
+        b.Add(Label(1203, "Geoide file (to)", kMargin, y, 293));
         y += 12;
         b.Add(Edit(1093, kMargin, y, 235));
         b.Add(Button(1094, "...", kMargin + 240, y - 1, 53));
         y += kRow + 2;
     }
-    b.ButtonRow(y + kGap, 300, {{1, "Lagre"}, {2, "Avbryt"}, {9, "Hjelp"}});
+    b.ButtonRow(y + kGap, 300, {{1, "Save"}, {2, "Cancel"}, {9, "Help"}});
     return b.Done();
 }
 
@@ -259,92 +260,92 @@ struct Row {
 
 std::vector<DlgTemplate> MakeTemplates() {
     std::vector<DlgTemplate> all;
-    const std::initializer_list<std::pair<int, const char *>> saveRow = {{1, "Lagre"}, {2, "Avbryt"}, {9, "Hjelp"}};
+    const std::initializer_list<std::pair<int, const char *>> saveRow = {{1, "Save"}, {2, "Cancel"}, {9, "Help"}};
 
     // Horizontal systems.
     all.push_back(ListDialog(102, "Koordinatsystemer", 1057, false, 340,
-                             {{1002, "Ny..."}, {1003, "Endre..."}, {1004, "Slett"}, {1031, "Standard"}, {1058, "Datum..."}}));
+                             {{1002, "New..."}, {1003, "Edit..."}, {1004, "Delete"}, {1031, "Standard"}, {1058, "Datum..."}}));
     {
         Builder b(103, nullptr);
         int y = kMargin;
-        b.Field(1018, "ID:", Edit(1006, 100, y, 120, kIdField));
-        b.Field(1019, "Navn:", Edit(1007, 100, y += kRow, 260));
-        b.Field(1032, "EPSG-kode:", Edit(1010, 100, y += kRow, 60));
-        b.Field(1033, "Nasjonal kode:", Edit(1016, 100, y += kRow, 120));
-        b.Field(1028, "Kartprojeksjon:", Combo(1011, 100, y += kRow, 260, true));
-        b.Field(1031, "Brukerkoordinatsystem:", Combo(1025, 100, y += kRow, 260, true));
-        b.Field(1020, "Ref. lengde (gra):", Edit(1012, 100, y += kRow, 120));
-        b.Field(1021, "Ref. bredde (gra):", Edit(1013, 100, y += kRow, 120));
-        b.Field(1022, "Skala (ppm):", Edit(1017, 100, y += kRow, 120));
+        b.Field(1018, "ID", Edit(1006, 100, y, 120, kIdField));
+        b.Field(1019, "Name", Edit(1007, 100, y += kRow, 260));
+        b.Field(1032, "EPSG code", Edit(1010, 100, y += kRow, 60));
+        b.Field(1033, "National code", Edit(1016, 100, y += kRow, 120));
+        b.Field(1028, "Map projection", Combo(1011, 100, y += kRow, 260, true));
+        b.Field(1031, "UserCoordSystem", Combo(1025, 100, y += kRow, 260, true));
+        b.Field(1020, "Ref longitude (gra)", Edit(1012, 100, y += kRow, 120));
+        b.Field(1021, "Ref latitude (gra)", Edit(1013, 100, y += kRow, 120));
+        b.Field(1022, "Scale (ppm)", Edit(1017, 100, y += kRow, 120));
         y += kRow;
-        b.Add(Group(1072, "Nullpunktsforskyvning", kMargin, y, 353, 14 + 2 * kRow));
-        b.Field(1023, "Nord:", Edit(1015, 100, y + 12, 120), kMargin + 6, 80);
-        b.Field(1024, "\xD8st:", Edit(1014, 100, y + 12 + kRow, 120), kMargin + 6, 80);
+        b.Add(Group(1072, "Zero point offset", kMargin, y, 353, 14 + 2 * kRow));
+        b.Field(1023, "North", Edit(1015, 100, y + 12, 120), kMargin + 6, 80);
+        b.Field(1024, "East", Edit(1014, 100, y + 12 + kRow, 120), kMargin + 6, 80);
         y += 14 + 2 * kRow + kGap;
         b.Add(Group(1030, "Datum", kMargin, y, 353, 14 + 3 * kRow));
         b.Add(Combo(1029, 100, y + 12, 200, true));
-        b.Field(1026, "Store halvakse (a):", Edit(1008, 100, y + 12 + kRow, 120, kShown), kMargin + 6, 85);
-        b.Field(1027, "Flattrykning (1/f):", Edit(1009, 100, y + 12 + 2 * kRow, 120, kShown), kMargin + 6, 85);
+        b.Field(1026, "Semi-major axis (a)", Edit(1008, 100, y + 12 + kRow, 120, kShown), kMargin + 6, 85);
+        b.Field(1027, "Ellipicity (1/f)", Edit(1009, 100, y + 12 + 2 * kRow, 120, kShown), kMargin + 6, 85);
         y += 14 + 3 * kRow + kGap;
         b.ButtonRow(y, 360, saveRow);
         all.push_back(b.Done());
     }
-    all.push_back(ListDialog(119, "Datum", 1059, true, 340, {{1002, "Ny..."}, {1003, "Endre..."}, {1004, "Slett"}}));
+    all.push_back(ListDialog(119, "Datum", 1059, true, 340, {{1002, "New..."}, {1003, "Edit..."}, {1004, "Delete"}}));
     {
         Builder b(120, nullptr);
         int y = kMargin;
-        b.Field(1018, "ID:", Edit(1006, 100, y, 120, kIdField));
-        b.Field(1019, "Navn:", Edit(1007, 100, y += kRow, 200));
-        b.Field(1032, "EPSG:", Edit(1010, 100, y += kRow, 60));
-        b.Field(1026, "Store halvakse (a):", Edit(1008, 100, y += kRow, 120));
-        b.Field(1027, "Flattrykning (1/f):", Edit(1009, 100, y += kRow, 120));
-        b.ButtonRow(y + kRow + kGap, 300, {{1, "Lagre"}, {2, "Avbryt"}});
+        b.Field(1018, "ID", Edit(1006, 100, y, 120, kIdField));
+        b.Field(1019, "Name", Edit(1007, 100, y += kRow, 200));
+        b.Field(1032, "EPSG", Edit(1010, 100, y += kRow, 60));
+        b.Field(1026, "Semi-major axis (a)", Edit(1008, 100, y += kRow, 120));
+        b.Field(1027, "Ellipicity (1/f)", Edit(1009, 100, y += kRow, 120));
+        b.ButtonRow(y + kRow + kGap, 300, {{1, "Save"}, {2, "Cancel"}});
         all.push_back(b.Done());
     }
 
     // Vertical systems, vertical datums, geoid models.
     all.push_back(ListDialog(128, "Vert. Koordinatsystemer", 1057, false, 400,
-                             {{1002, "Ny..."},
-                              {1003, "Endre..."},
-                              {1004, "Slett"},
+                             {{1002, "New..."},
+                              {1003, "Edit..."},
+                              {1004, "Delete"},
                               {1031, "Standard"},
-                              {1058, "Vertikaldatum..."},
-                              {1119, "Geoidemodeller..."}}));
+                              {1058, "Vertical datum..."},
+                              {1119, "Geoide models..."}}));
     {
         Builder b(129, nullptr);
         int y = kMargin;
-        b.Field(1018, "ID:", Edit(1006, 100, y, 120, kIdField));
-        b.Field(1019, "Navn:", Edit(1007, 100, y += kRow, 260));
-        b.Field(1032, "EPSG-kode:", Edit(1010, 100, y += kRow, 60));
-        b.Field(1033, "Nasjonal kode:", Edit(1016, 100, y += kRow, 120));
-        b.Field(1030, "Datum:", Combo(1029, 100, y += kRow, 200, true));
-        b.Field(1095, "Datumnavn:", Edit(1096, 100, y += kRow, 260, kShown));
-        y = GeoidGroup(b, 1031, "Geoideh\xF8ydeberegning", y + kRow, true);
+        b.Field(1018, "ID", Edit(1006, 100, y, 120, kIdField));
+        b.Field(1019, "Name", Edit(1007, 100, y += kRow, 260));
+        b.Field(1032, "EPSG code", Edit(1010, 100, y += kRow, 60));
+        b.Field(1033, "National code", Edit(1016, 100, y += kRow, 120));
+        b.Field(1030, "Datum", Combo(1029, 100, y += kRow, 200, true));
+        b.Field(1095, "Vertical datum name", Edit(1096, 100, y += kRow, 260, kShown));
+        y = GeoidGroup(b, 1031, "Geoide height calculation", y + kRow, true);
         b.ButtonRow(y, 360, saveRow);
         all.push_back(b.Done());
     }
-    all.push_back(ListDialog(133, "Vertical Datum", 1059, true, 280, {{1002, "Ny..."}, {1003, "Endre..."}, {1004, "Slett"}}));
+    all.push_back(ListDialog(133, "Vertical Datum", 1059, true, 280, {{1002, "New..."}, {1003, "Edit..."}, {1004, "Delete"}}));
     {
         Builder b(134, nullptr);
         int y = kMargin;
-        b.Field(1018, "ID:", Edit(1006, 100, y, 120, kIdField));
-        b.Field(1019, "Navn:", Edit(1007, 100, y += kRow, 200));
-        b.Field(1032, "EPSG:", Edit(1010, 100, y += kRow, 60));
-        b.ButtonRow(y + kRow + kGap, 300, {{1, "Lagre"}, {2, "Avbryt"}});
+        b.Field(1018, "ID", Edit(1006, 100, y, 120, kIdField));
+        b.Field(1019, "Name", Edit(1007, 100, y += kRow, 200));
+        b.Field(1032, "EPSG", Edit(1010, 100, y += kRow, 60));
+        b.ButtonRow(y + kRow + kGap, 300, {{1, "Save"}, {2, "Cancel"}});
         all.push_back(b.Done());
     }
     all.push_back(ListDialog(131, "Geoide", 1106, true, 300,
-                             {{1002, "Ny..."}, {1003, "Endre..."}, {1004, "Slett"}, {1031, "Standard"}}));
+                             {{1002, "New..."}, {1003, "Edit..."}, {1004, "Delete"}, {1031, "Standard"}}));
     {
         Builder b(132, "Geoide");
         int y = kMargin;
-        b.Field(1101, "ID:", Edit(1106, 100, y, 120, kIdField));
-        b.Field(1100, "Navn:", Edit(1104, 100, y += kRow, 260));
-        b.Field(1102, "Standard h\xF8yde:", Edit(1008, 100, y += kRow, 120));
-        b.Field(1103, "Beregningstype:", Combo(1105, 100, y += kRow, 200, false));
-        b.Field(1200, "Bibliotek:", Edit(1011, 100, y += kRow, 200, kShown));
+        b.Field(1101, "ID", Edit(1106, 100, y, 120, kIdField));
+        b.Field(1100, "Name", Edit(1104, 100, y += kRow, 260));
+        b.Field(1102, "Default height", Edit(1008, 100, y += kRow, 120));
+        b.Field(1103, "Calculation type", Combo(1105, 100, y += kRow, 200, false));
+        b.Field(1200, "Library", Edit(1011, 100, y += kRow, 200, kShown));
         b.Add(Button(1081, "...", 305, y - 1, 55));
-        b.Field(1078, "Geoidefil:", Edit(1079, 100, y += kRow, 200, kShown));
+        b.Field(1078, "Geoide file", Edit(1079, 100, y += kRow, 200, kShown));
         b.Add(Button(1080, "...", 305, y - 1, 55));
         b.ButtonRow(y + kRow + kGap, 360, saveRow);
         all.push_back(b.Done());
@@ -352,14 +353,14 @@ std::vector<DlgTemplate> MakeTemplates() {
 
     // Reference systems.
     all.push_back(ListDialog(130, "Referansesystem", 1097, true, 340,
-                             {{1002, "Ny..."}, {1003, "Endre..."}, {1004, "Slett"}, {1031, "Standard"}}));
+                             {{1002, "New..."}, {1003, "Edit..."}, {1004, "Delete"}, {1031, "Standard"}}));
     {
         Builder b(126, "Referansesystem");
         int y = kMargin;
-        b.Field(1018, "ID:", Edit(1006, 100, y, 120, kIdField));
-        b.Field(1098, "Datum:", Combo(1029, 100, y += kRow, 200, true));
-        b.Field(1099, "Vert. datum:", Combo(1030, 100, y += kRow, 200, true));
-        b.Field(1201, "Datumnavn:", Edit(1007, 100, y += kRow, 260, kShown));
+        b.Field(1018, "ID", Edit(1006, 100, y, 120, kIdField));
+        b.Field(1098, "Datum", Combo(1029, 100, y += kRow, 200, true));
+        b.Field(1099, "Vert. Datum", Combo(1030, 100, y += kRow, 200, true));
+        b.Field(1201, "Vertical datum name", Edit(1007, 100, y += kRow, 260, kShown));
         y = GeoidGroup(b, 1202, "Geoide", y + kRow, false);
         b.ButtonRow(y, 360, saveRow);
         all.push_back(b.Done());
@@ -367,20 +368,20 @@ std::vector<DlgTemplate> MakeTemplates() {
 
     // Transformations: list, type chooser, choose dialog.
     all.push_back(ListDialog(110, "Transformasjon", 1034, false, 480,
-                             {{1002, "Ny..."}, {1003, "Endre..."}, {1004, "Slett"}, {1031, "Standard"}}));
+                             {{1002, "New..."}, {1003, "Edit..."}, {1004, "Delete"}, {1031, "Standard"}}));
     {
         Builder b(113, "Velg transformasjonstype");
-        b.Field(1027, "Transformasjonstype:", Combo(1041, 100, kMargin, 200, false));
-        b.ButtonRow(kMargin + kRow + kGap, 300, {{1, "OK"}, {2, "Avbryt"}});
+        b.Field(1027, "Transformation type", Combo(1041, 100, kMargin, 200, false));
+        b.ButtonRow(kMargin + kRow + kGap, 300, {{1, "OK"}, {2, "Cancel"}});
         all.push_back(b.Done());
     }
     {
         Builder b(118, "Velg transformasjon");
-        b.Field(1019, "Fra koordinatsystem:", Combo(1036, 100, kMargin, 260, false));
-        b.Field(1020, "Til koordinatsystem:", Combo(1037, 100, kMargin + kRow, 260, false));
-        b.Add(Label(1027, "Transformasjon:", kMargin, kMargin + 2 * kRow, 90));
+        b.Field(1019, "From coordinate system", Combo(1036, 100, kMargin, 260, false));
+        b.Field(1020, "To coordinate system", Combo(1037, 100, kMargin + kRow, 260, false));
+        b.Add(Label(1027, "Transformation", kMargin, kMargin + 2 * kRow, 90));
         b.Add(List(1034, kMargin, kMargin + 2 * kRow + 12, 353, 120, false));
-        b.ButtonRow(kMargin + 2 * kRow + 12 + 120 + kGap, 360, {{1, "OK"}, {2, "Avbryt"}, {9, "Hjelp"}});
+        b.ButtonRow(kMargin + 2 * kRow + 12 + 120 + kGap, 360, {{1, "OK"}, {2, "Cancel"}, {9, "Hjelp"}});
         all.push_back(b.Done());
     }
 
@@ -394,7 +395,7 @@ std::vector<DlgTemplate> MakeTemplates() {
         TransFlags(b, y);
         y += kRow;
         b.Add({1045, KV9_CTL_TAB, "", {kMargin, y, kMargin + 293, y + 100}, kTab});
-        b.ButtonRow(y + 100 + kGap, 300, {{1, "Lagre"}, {2, "Avbryt"}, {9, "Hjelp"}});
+        b.ButtonRow(y + 100 + kGap, 300, {{1, "Save"}, {2, "Cancel"}, {9, "Help"}});
         all.push_back(b.Done());
     }
     all.push_back(Page(106, {{1046, "PX:"}, {1047, "SX:"}, {1049, "PY:"}, {1048, "SY:"}}, true));
@@ -411,7 +412,7 @@ std::vector<DlgTemplate> MakeTemplates() {
         int y;
         TransCommon(b, 1019, 1020, 1021, &y);
         TransFlags(b, y);
-        b.ButtonRow(y + kRow + kGap, 300, {{1, "Lagre"}, {2, "Avbryt"}, {9, "Hjelp"}});
+        b.ButtonRow(y + kRow + kGap, 300, {{1, "Save"}, {2, "Cancel"}, {9, "Help"}});
         all.push_back(b.Done());
     }
     all.push_back(Skt(123, "Statens Kartverk transformasjonsbibliotek", 101));
@@ -421,12 +422,12 @@ std::vector<DlgTemplate> MakeTemplates() {
         Builder b(127, "Lantm\xE4teriet Gtrans");
         int y;
         TransCommon(b, 1019, 1020, 1021, &y);
-        b.Add(Check(1088, "Default", 100, y, 200));
+        b.Add(Check(1088, "Use as default transformation", 100, y, 200));
         y += kRow;
-        b.Field(1103, "TF-fil:", Edit(1101, 100, y, 200, kShown));
+        b.Field(1103, "TF file name:", Edit(1101, 100, y, 200, kShown));
         b.Add(Button(1100, "...", 305, y - 1, 55));
         b.Add(Edit(1106, 100, y += kRow, 260, kShown));
-        b.Add(Check(1105, "Vis invers TF-fil", 100, y += kRow, 200));
+        b.Add(Check(1105, "Show inverse TF file content", 100, y += kRow, 200));
         y += kRow;
         b.Add({1102, KV9_CTL_EDIT, "", {kMargin, y, kMargin + 353, y + 100}, kShown | KV9_STYLE_MULTI_LINE});
         b.ButtonRow(y + 100 + kGap, 360, saveRow);
@@ -435,7 +436,9 @@ std::vector<DlgTemplate> MakeTemplates() {
     {
         Builder b(135, "PROJ - Open Source Geospatial Foundation");
         int y;
-        TransCommon(b, 1019, 1020, 1021, &y);
+        // The height flavour shows these two labels as they stand: message
+        // ids hosts' translation catalogues already carry.
+        TransCommon(b, 1019, 1020, 1021, &y, "From system:", "To System:");
         b.ButtonRow(y + kGap, 300, saveRow);
         all.push_back(b.Done());
     }

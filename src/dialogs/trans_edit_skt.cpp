@@ -122,7 +122,9 @@ void InitSkt(HDLG dlg, SktEdit &s) {
                         {kIdOk, "Save"},
                         {kIdCancel, "Cancel"},
                         {kIdHelp, "Help"}});
-    if (HasControl(dlg, 1108)) SetTransTexts(dlg, {{1108, e.height ? "To height system" : "To coordinate system"}});
+    // The to label is 1108 in the height-reference template and 1020 in the
+    // others; it names the system as the from label does.
+    SetTransTexts(dlg, {{HasControl(dlg, 1108) ? 1108 : 1020, e.height ? "To height system" : "To coordinate system"}});
     if (s.type == 101 && !e.height)
         SetTransTexts(dlg, {{1087, "Common-points file (only for country-county formula)"},
                             {kNoExtra, "Extra points are not used"},

@@ -55,12 +55,15 @@ void InitCoSysVerEdit(HDLG dlg, CoSysVerEdit &st) {
                    {1032, "EPSG code"},
                    {1033, "National code"},
                    {1030, "Datum"},
+                   {1095, "Vertical datum name"},
                    {1031, "Geoide height calculation"},
                    {1117, "Metode"},
+                   {1074, "Geoide Model"},
                    {1100, "Name"},
                    {kIdOk, "Save"},
                    {kIdCancel, "Cancel"},
                    {kIdHelp, "Help"}});
+    SetGeoideLabels(dlg);
     ShowIdentity(dlg, v->Id, v->Name, v->EPSG, v->NationalId);
     FillKeys(dlg, 1029, kSecVerDatum, v->VerDatum);
     SetDlgItemText(dlg, 1096, VerDatumName(v->VerDatum));
@@ -226,14 +229,8 @@ void ApplyGeoideRule(HDLG dlg) {
 void InitGeoideEdit(HDLG dlg, const ZEL_GEOIDE *g) {
     const bool isNew = IsNewEntry(g->Id);
     SetDlgTitle(dlg, sZelPoGetText("Geoide"));
-    SetTexts(dlg, {{1101, "ID"},
-                   {1100, "Name"},
-                   {1102, "Default height"},
-                   {1103, "Calculation type"},
-                   {1078, "Geoide file"},
-                   {kIdOk, "Save"},
-                   {kIdCancel, "Cancel"},
-                   {kIdHelp, "Help"}});
+    SetTexts(dlg, {{1101, "ID"}, {1100, "Name"}, {kIdOk, "Save"}, {kIdCancel, "Cancel"}, {kIdHelp, "Help"}});
+    SetGeoideLabels(dlg);
     SetEditLimit(dlg, 1106, 20);
     SetEditLimit(dlg, 1104, 60);
     SetDlgItemText(dlg, 1106, isNew ? "" : g->Id);

@@ -433,6 +433,36 @@ TEST_F(RefSysEdit, NewReferenceSystemWithEmptyChoices) {
     EXPECT_STREQ(saved->Geoidemodel.Id, "");
 }
 
+// A geoid model's fields carry one English name each wherever the model is
+// edited or shown, and the vertical datum's name one label in both dialogs
+// that show it: nobody meets "Standard h\xF8yde" beside "Default height".
+TEST_F(CatalogueStory, GeoideFieldsAreNamedAlikeInEveryDialog) {
+    const std::pair<int, const char *> geoide[] = {
+        {1102, "Default height"}, {1103, "Calculation type"}, {1200, "Library"}, {1078, "Geoide file"}};
+    const std::pair<int, const char *> vertical[] = {{1074, "Geoide Model"}, {1100, "Name"}};
+    auto labels = [&](int templateNumber, bool shown) {
+        return [&, templateNumber, shown](const DlgView &d) {
+            SCOPED_TRACE(templateNumber);
+            for (auto [id, text] : geoide) EXPECT_EQ(d.Text(id), text) << id;
+            if (!shown) return;
+            for (auto [id, text] : vertical) EXPECT_EQ(d.Text(id), text) << id;
+            EXPECT_EQ(d.Text(templateNumber == 129 ? 1095 : 1201), "Vertical datum name");
+        };
+    };
+    VerPtr v = ReadVer("EGM96");
+    RefSysPtr r = ReadRefSys("NGO1948/NN1954");
+    GeoidePtr g = ReadGeoide("EGM96NO");
+    ASSERT_TRUE(v && r && g);
+    DialogStory story;
+    story.Expect(129).Inspect(labels(129, true)).Click(2).ExpectEnd(0);
+    story.Expect(126).Inspect(labels(126, true)).Click(2).ExpectEnd(0);
+    story.Expect(132).Inspect(labels(132, false)).Click(2).ExpectEnd(0);
+    EXPECT_EQ(CoSysVerEditDlg(nullptr, v.get()), 0);
+    EXPECT_EQ(RefSysEditDlg(nullptr, r.get()), 0);
+    EXPECT_EQ(GeoideEditDlg(nullptr, g.get()), 0);
+    EXPECT_TRUE(story.Done());
+}
+
 TEST_F(RefSysEdit, ChoicesShowTheirInformationAndAreSaved) {
     RefSysPtr r = ReadRefSys("NGO1948/NN1954");
     ASSERT_TRUE(r);

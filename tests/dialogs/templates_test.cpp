@@ -69,6 +69,16 @@ TEST(DialogTemplates, ControlsAreUniqueApartAndInside) {
     }
 }
 
+// What a template shows as it stands (a label the dialog does not set, or a
+// backend rendering the bare template) is English: only plain ASCII in the
+// control texts. Captions are message ids of their own and stay as they are.
+TEST(DialogTemplates, ControlTextsAreEnglish) {
+    for (const DlgTemplate &t : DialogTemplates())
+        for (const ControlTemplate &c : t.controls)
+            for (const char *p = c.text; p && *p; ++p)
+                EXPECT_TRUE(static_cast<unsigned char>(*p) < 0x80) << t.number << "/" << c.id << ": " << c.text;
+}
+
 TEST(DialogTemplates, SharedNumbersOfTheListAndEditDialogs) {
     // The list dialogs: New, Edit, Delete, Close, Help and their list control.
     const std::pair<int, int> lists[] = {{102, 1057}, {119, 1059}, {128, 1057}, {133, 1059},

@@ -27,7 +27,7 @@ TEST_F(SktEdit, ExistingEurefNtmEntryShowsItsLibraryAndStaysReversible) {
                   {1088, "Use as default transformation"}, {1087, "Common-points file (only for country-county formula)"},
                   {1066, "Extra points are not used"}, {1067, "Use extra points together with Kartverkets shared points"},
                   {1068, "Use extra points only"}, {1, "Save"}, {2, "Cancel"}, {9, "Help"},
-                  {1018, "ID:"}, {1020, "Til koordinatsystem:"}}) // the template's own
+                  {1018, "ID"}, {1020, "To coordinate system"}})
                 EXPECT_EQ(v.Text(id), text) << id;
             const struct {
                 const char *name, *description;

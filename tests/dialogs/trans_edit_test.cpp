@@ -322,7 +322,8 @@ TEST_F(ProjEdit, HeightFlavourChecksHeightSectionAndSavesReversibleNonDefault) {
     story.Expect(135)
         .Inspect([](const DlgView &v) {
             EXPECT_EQ(v.Title(), "PROJ - Open Source Geospatial Foundation");
-            EXPECT_EQ(v.Text(1019), "Fra koordinatsystem:"); // the template's
+            EXPECT_EQ(v.Text(1019), "From system:"); // the template's own
+            EXPECT_EQ(v.Text(1020), "To System:");
             EXPECT_EQ(v.Items(1036).front(), "NN1954: NN1954 height");
             EXPECT_FALSE(v.Exists(1039));
             EXPECT_FALSE(v.Enabled(1));

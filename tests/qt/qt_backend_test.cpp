@@ -25,6 +25,8 @@
 
 #include "dialogs/templates.h"
 #include "kv9cosys_qt.h"
+#include "layout_check.h"
+#include "watchdog.h"
 #include "platform/ui.h"
 #include "ui/window.h"
 
@@ -193,73 +195,23 @@ QList<int> SelectedRows(QTreeView *view) {
     return rows;
 }
 
-bool Contains(const QRect &outer, const QRect &inner) {
-    return outer.left() <= inner.left() && inner.right() <= outer.right() && outer.top() <= inner.top() &&
-           inner.bottom() <= outer.bottom();
-}
-
-// What does not fit in a dialog's client area at the current font: controls
-// overlapping (a group box or tab control may hold others), outside the
-// window, or texts wider than their control.
-QStringList LayoutProblems(QWidget *dialog) {
-    QStringList problems;
-    QList<QWidget *> controls;
-    for (QWidget *w : dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (w->objectName().startsWith(u'c') && w->property("kv9control").isValid()) controls << w;
-    const QRect client = dialog->rect();
-    auto holds = [](QWidget *w) { return qobject_cast<QGroupBox *>(w) || w->findChild<QTabBar *>(); };
-    for (QWidget *a : controls) {
-        const QString name = a->objectName();
-        if (!Contains(client, a->geometry())) problems << name + " outside the window";
-        for (QWidget *b : controls)
-            if (a < b && a->geometry().intersects(b->geometry()) &&
-                !(holds(a) && Contains(a->geometry(), b->geometry())) &&
-                !(holds(b) && Contains(b->geometry(), a->geometry())))
-                problems << name + " overlaps " + b->objectName();
-        const QFontMetrics fm(a->font());
-        if (auto *l = qobject_cast<QLabel *>(a);
-            l && fm.horizontalAdvance(l->text()) > l->width() && l->heightForWidth(l->width()) > l->height())
-            problems << name + " text too long: " + l->text();
-        if (auto *b = qobject_cast<QPushButton *>(a); b && fm.horizontalAdvance(b->text()) + 4 > b->width())
-            problems << name + " text too long: " + b->text();
-        if (auto *b = qobject_cast<QCheckBox *>(a); b && b->sizeHint().width() > b->width())
-            problems << name + " text too long: " + b->text();
-        if (auto *b = qobject_cast<QRadioButton *>(a); b && b->sizeHint().width() > b->width())
-            problems << name + " text too long: " + b->text();
-    }
-    return problems;
-}
-
 } // namespace
 
 class QtBackendTest : public QObject {
     Q_OBJECT
 
-    QTimer watchdog_;
-    bool timedOut_ = false;
+    Watchdog watchdog_;
 
 private slots:
     void initTestCase() {
         QVERIFY(Kv9QtInstallUiBackend() == 1);
-        // A step that fails leaves its dialog open: close every window after
-        // a while so that the test ends, failed.
-        watchdog_.setInterval(20000);
-        connect(&watchdog_, &QTimer::timeout, this, [this] {
-            timedOut_ = true;
-            watchdog_.setInterval(500);
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->reject();
-            else if (QWidget *w = QApplication::activeModalWidget()) w->close();
-        });
     }
     void init() {
-        timedOut_ = false;
         gSeen = Seen{};
-        watchdog_.setInterval(20000);
-        watchdog_.start();
+        watchdog_.Start();
     }
     void cleanup() {
-        watchdog_.stop();
-        QVERIFY2(!timedOut_, "a dialog stayed open");
+        QVERIFY2(!watchdog_.Stop(), "a dialog stayed open");
     }
     void cleanupTestCase() { Kv9SetUiBackend(nullptr); }
 
