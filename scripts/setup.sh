@@ -93,7 +93,7 @@ case "$what" in
     # Every benchmark program (five repetitions, medians), then their goals
     # as one table; each program's whole output stays in $build/bench/*.log.
     configure "$build" -DKV9_BUILD_BENCH=ON
-    cmake --build "$build" -j"$jobs"
+    cmake --build "$build" -j"$jobs" >&2
     rows=$(mktemp)
     for program in "$build"/bench/bench_*; do
       [ -x "$program" ] || continue
