@@ -329,3 +329,34 @@ TEST_F(CosysTable, DialogsWithoutADisplayFailAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// How a surveyor types a command: '--' before the coordinates, an option
+// after the transformation's Id, a file with CR LF lines.
+TEST_F(CosysTable, CommandLineHabits) {
+    const Case cases[] = {
+        // '--' ends the options; a negative number after it is a coordinate
+        {"to-geo --decimals 3 'EUR89 32' -- 500000 6651411.190", "", 0, "~degrees  60.000 9.000\n", ""},
+        {"from-geo 'EUR89 32' -- -33 9", "", 0, "500000.000 -3651286.944\n", ""},
+        {"from-geo -- 'EUR89 32' -33 9", "", 0, "500000.000 -3651286.944\n", ""},
+        // an Id that begins with '-' still needs '--' before it
+        {"show -- --help", "", 1, "", "--help"},
+        // transform's arguments are an Id and a file: options may follow them
+        {"transform 'NGO3-EUR32 Oslo' --stats", "p 977.2097 214994.9562\n", 0, "p 597000.0000 6645000.0000\n",
+         "Total number of points successfully transformed: 1\n"},
+        {"transform 'NGO3-EUR32 Oslo' -- -", "p 977.2097 214994.9562\n", 0, "p 597000.0000 6645000.0000\n", ""},
+        // elsewhere an option after the arguments is named, not opened as a file
+        {"to-geo 'EUR89 32' --dms", "", 2, "", "cosys: '--dms' is an option: options come before the arguments"},
+        // CR LF lines stay CR LF, LF lines LF
+        {"to-geo --decimals 2 'EUR89 32'", "# a\r\np1 500000 6651411.19\r\n\r\nbad\r\n", 1,
+         "# latitude longitude in degrees, datum EUREF89 (ETRS89)\r\n# a\r\np1 60.00 9.00\r\n\r\nbad * *\r\n", ""},
+        {"transform 'NGO3-EUR32 Oslo'", "# c\r\np,977.2097,214994.9562\n", 0, "# c\r\np,597000.0000,6645000.0000\n", ""},
+        // a height transformation of a line without a height fails the point
+        {"transform --height --hor 'EUR89 32' 'EGM96-EUREF89h SKT'", "p1 597000 6645000\np2 597000 6645000 100\n", 1,
+         "~p1 * *\np2 597000.0000 6645000.0000 ", "line 1, point p1: the point has no height for a height transformation"},
+    };
+    for (const Case &c : cases) Check(c);
+}
+
+} // namespace

@@ -146,6 +146,10 @@ int Transform(const CliContext &ctx, const TransformArgs &a) {
     const bool ok = RunPointFilter(
         a.file, PointLayout{2, 3, "[id] x y [h]"}, {"x", "y", "h"}, 0,
         [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
+            if (a.height && p.count < 3) {
+                why = kNoHeight;
+                return false;
+            }
             double v[3], status;
             if (!boTransTransformCoords(t.t, p.id.c_str(), p.v[0], p.v[1], p.count == 3 ? p.v[2] : 0, &v[0], &v[1],
                                         &v[2], &status)) {
@@ -194,6 +198,8 @@ CommandRun DefineTransDefault(CLI::App &cmd) {
 
 CommandRun DefineTransform(CLI::App &cmd) {
     auto a = std::make_shared<TransformArgs>();
+    // Options may follow the Id and the file: neither is a number or starts with '-'.
+    cmd.positionals_at_end(false);
     cmd.add_flag("--inverse", a->inverse, "from the target system to the source system");
     cmd.add_flag("--height", a->height, "a height transformation (section HeightTransformation)");
     cmd.add_option("--hor", a->hor, "the horizontal system of the points of a height transformation")

@@ -3,6 +3,7 @@
 // commands; the parsing is CLI11's.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -207,6 +208,24 @@ int FinishOutput(int status) {
     return status;
 }
 
+// The arguments in the reverse order CLI11 takes them, without the first
+// '--' unless it protects a word that begins with '-' and is no number (an
+// Id "--help"): once a command's first argument is read everything after it
+// is an argument, so '--' before coordinates ("to-geo ID -- 500000 6651411",
+// "from-geo ID -- -33 9") is the habit of other tools, not a coordinate.
+std::vector<std::string> WithoutEndOfOptions(int argc, char **argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--") continue;
+        double number;
+        if (i + 1 == args.size() || args[i + 1].empty() || args[i + 1][0] != '-' || ParseNumber(args[i + 1], number))
+            args.erase(args.begin() + static_cast<long>(i));
+        break;
+    }
+    std::reverse(args.begin(), args.end());
+    return args;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -263,7 +282,7 @@ int main(int argc, char **argv) {
     app.footer(kFooter); // after the commands, which would inherit it
 
     try {
-        app.parse(argc, argv);
+        app.parse(WithoutEndOfOptions(argc, argv));
         if (ctx.dataFolder.empty()) {
             Fail("no Data folder: neither XDG_DATA_HOME nor HOME is an absolute path; set one or pass --data DIR");
             return FinishOutput(1);

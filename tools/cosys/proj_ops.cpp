@@ -179,7 +179,7 @@ int TransformThroughProj(const std::string &fromSys, const std::string &toSys, c
                 return false;
             }
             if (needsHeight && p.count < 3) {
-                why = "the point has no height for a height transformation";
+                why = kNoHeight;
                 return false;
             }
             proj_errno_reset(op.get());
