@@ -1010,7 +1010,9 @@ KV9_API const char *sTransGetDocumentation(ZEL_TRANS *trans);
  * the residual of every common point are set in the record, nothing is saved
  * to trans.ini. A report is written to reportFile (null: none); a report
  * that cannot be written does not change the result. 1 when the parameters
- * were estimated; 0 when a file cannot be read, fewer than two points are
+ * were estimated; 0 when a file cannot be read, an identifier occurs twice in
+ * one file (as read: KFI keeps 20 characters, a text file 23; the error
+ * names them), fewer than two points are
  * common, the points coincide or lie on one line (affine), with the reason
  * in sTransGetLastError. Types 1 and 7 keep their parameters and succeed. */
 KV9_API int boTransCalculateTransParams(ZEL_TRANS *trans, int type, const char *fromFile, const char *toFile,
