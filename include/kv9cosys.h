@@ -1375,6 +1375,21 @@ KV9_API int Kv9CrsInstallEntry(KV9_CRS_INSTALL *install, int geoidByProj, int in
 KV9_API int Kv9CrsInstall(KV9_CRS_INSTALL *install, int geoidByProj);
 
 /* ------------------------------------------------------------------------ */
+/* Projection domains                                                       */
+/* ------------------------------------------------------------------------ */
+
+/* 1 when the point lies in the domain of the system's projection type, where
+ * the accuracy stated above vCoSysCalcLatitudeLongitude holds; 0 outside it,
+ * for a projection type without one, a non-finite point and a null system.
+ * The projections compute outside their domain too; a host asks here to flag
+ * such points. Kv9CoSysInsideProjectionDomain takes the latitude and the
+ * longitude from Greenwich in decimal degrees on the system's datum (for a
+ * domain of degrees, EUREF89 values serve as well); the grid form inverts
+ * the grid point first (Krovak longitudes are brought to Greenwich). */
+KV9_API int Kv9CoSysInsideProjectionDomain(const ZEL_COSYS *cs, double latitude, double longitude);
+KV9_API int Kv9CoSysGridInsideProjectionDomain(const ZEL_COSYS *cs, const ZEL_XY *point);
+
+/* ------------------------------------------------------------------------ */
 /* Library folders                                                          */
 /* ------------------------------------------------------------------------ */
 

@@ -360,3 +360,62 @@ TEST_F(CosysTable, CommandLineHabits) {
 }
 
 } // namespace
+
+namespace {
+
+// Points outside a projection's domain are computed, and one warning counts
+// them; inside it nothing is said.
+TEST_F(CosysTable, PointsOutsideTheDomainAreCountedInAWarning) {
+    const std::string warning = "cosys: warning: ";
+    const struct {
+        std::string args, input;
+        std::string out; // "~text": output holds text
+        long outside;    // 0: no warning
+    } cases[] = {
+        {"to-geo --decimals 2 'EUR89 32' 500000 6651411", "", "~degrees  60.00 9.00\n", 0},
+        {"to-geo --decimals 2 'EUR89 32' 1500000 6650000", "", "~degrees  58.80 26.44\n", 1},
+        {"to-geo --decimals 2 'EUR89 32'", "a 500000 6651411\nb 1500000 6650000\nc -500000 6650000\n",
+         "~\na 60.00 9.00\nb 58.80 26.44\nc ", 2},
+        {"from-geo 'EUR89 32' 60 9", "", "500000.000 6651411.190\n", 0},
+        {"from-geo 'EUR89 32'", "a 60 30\nb 60 9\nc 60 -20\n", "~\na 1657789.291 6838298.053\nb ", 2},
+        {"convergence --decimals 1 'EUR89 32' 1500000 6650000", "", "~degrees  15.", 1},
+        {"convergence --decimals 1 'EUR89 32'", "600000 6650000\n", "~\n1.6\n", 0},
+    };
+    for (const auto &c : cases) {
+        Check({c.args, c.input, 0, c.out, ""});
+        CliResult r = Cosys(c.args + (c.input.empty() ? "" : " <'" + (dir_ / "stdin.txt") + "'"));
+        if (c.outside == 0) {
+            EXPECT_EQ(r.err.find(warning), std::string::npos) << c.args << "\n" << r.err;
+        } else {
+            EXPECT_NE(r.err.find(warning + std::to_string(c.outside) + (c.outside == 1 ? " point lies" : " points lie") +
+                                 " outside the domain of the projection of 'EUR89 32'"),
+                      std::string::npos)
+                << c.args << "\n" << r.err;
+        }
+    }
+}
+
+// from-geo on a datum other than EUREF89: the library changes the ellipsoid
+// only, and says so; --datum-shift takes PROJ's datum change (OSGB36 by
+// Helmert: 108 m from the ellipsoid change alone, cs2cs EPSG:4258 EPSG:27700
+// gives 468748.556 233978.339 at 52 -1).
+TEST_F(CosysTable, FromGeoSaysWhatBecomesOfTheDatum) {
+    ASSERT_EQ(Cosys("install 27700").status, 0);
+    const Case cases[] = {
+        {"from-geo EPSG:27700 52 -1", "", 0, "468644.152 233949.894\n",
+         "cosys: note: datum Ordnance Survey of Great Britain 1936: its ellipsoid only, no datum shift"},
+        {"from-geo EPSG:27700", "p 52 -1\n", 0, "~ (datum Ordnance Survey of Great Britain 1936: its ellipsoid only, "
+                                               "no datum shift, which can be metres to hundreds of metres; "
+                                               "--datum-shift for PROJ's)\np 468644.152 233949.894\n", ""},
+        {"from-geo --datum-shift EPSG:27700 52 -1", "", 0, "468748.556 233978.339\n", ""},
+        {"from-geo --datum-shift EPSG:27700", "p 52 -1 100\n", 0,
+         "~(datum Ordnance Survey of Great Britain 1936 through PROJ's datum change)\np 468748.554 233978.340 52.", ""},
+        {"from-geo 'NGO III'", "p 60 11\n", 0, "~(datum NGO 1948 through the built-in NGO1948 shift table)\np ", ""},
+        {"from-geo 'EUR89 32'", "p 60 9\n", 0, "# easting northing [height] in EUR89 32 from EUREF89 latitude "
+                                              "longitude\np 500000.000 6651411.190\n", ""},
+        {"from-geo --help", "", 0, "~no datum shift (108 m for OSGB36", ""},
+    };
+    for (const Case &c : cases) Check(c);
+}
+
+} // namespace
