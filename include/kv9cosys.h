@@ -1390,6 +1390,24 @@ KV9_API int Kv9CoSysInsideProjectionDomain(const ZEL_COSYS *cs, double latitude,
 KV9_API int Kv9CoSysGridInsideProjectionDomain(const ZEL_COSYS *cs, const ZEL_XY *point);
 
 /* ------------------------------------------------------------------------ */
+/* Text in the catalogue's code page                                        */
+/* ------------------------------------------------------------------------ */
+
+/* The library takes and gives text in Windows-1252, the code page of the
+ * catalogue files (Ids, names, sheet names, messages). A host whose users or
+ * terminal speak UTF-8 converts at its edge with these. Each writes into out
+ * (size bytes, null or 0 to measure) as snprintf does: the converted text cut
+ * to size-1 bytes and a terminating zero, and returns the whole converted
+ * length. Kv9Utf8ToCp1252 returns -1 for text that is no UTF-8 or holds a
+ * character Windows-1252 lacks, with Kv9LastErrorText naming the first by
+ * its code point and itself ("Windows-1252 has no U+0141 ...") and the text
+ * before it in out.
+ * Kv9Cp1252ToUtf8 maps the five bytes Windows-1252 leaves undefined to the
+ * control characters of the same number, as Windows does. */
+KV9_API int Kv9Utf8ToCp1252(const char *text, char *out, int size);
+KV9_API int Kv9Cp1252ToUtf8(const char *text, char *out, int size);
+
+/* ------------------------------------------------------------------------ */
 /* Library folders                                                          */
 /* ------------------------------------------------------------------------ */
 

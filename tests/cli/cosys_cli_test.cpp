@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "../transform/point_files.h"
 #include "cosys_cli.h"
 
 namespace {
@@ -416,6 +417,41 @@ TEST_F(CosysTable, FromGeoSaysWhatBecomesOfTheDatum) {
         {"from-geo --help", "", 0, "~no datum shift (108 m for OSGB36", ""},
     };
     for (const Case &c : cases) Check(c);
+}
+
+} // namespace
+
+namespace {
+
+// The catalogue is Windows-1252, the terminal UTF-8: arguments that name
+// entries are converted on the way in, what cosys prints on the way out, and
+// a character Windows-1252 lacks is named.
+TEST_F(CosysTable, CatalogueCodePageAtTheEdge) {
+    const Case cases[] = {
+        {"sheet limits 'NGO III' 'C\xC3\x86" "461'", "", 0, "76800 2208000 83200 2212800\n", ""},
+        {"sheet name 'NGO III' 50000 80000 2210000", "", 0, "C\xC3\x86" "461\n", ""},
+        {"sheet name 'NGO III' 50000", "p 80000 2210000\n", 0, "p C\xC3\x86" "461\n", ""},
+        // the user's Id comes back in the message as it was typed
+        {"show '\xC3\x98stre'", "", 1, "", "\xC3\x98stre"},
+        {"show '\xC5\x81\xC3\xB3" "d\xC5\xBA'", "", 2, "", "Windows-1252 has no U+0141 '\xC5\x81'"},
+        {"transform --height --hor '\xE2\x82\xAC' 'EGM96-EUREF89h SKT'", "p 1 2 3\n", 1, "~p * * *", "\xE2\x82\xAC"},
+        {"transform '\xE2\x88\x9A'", "", 2, "", "Windows-1252 has no U+221A"},
+    };
+    for (const Case &c : cases) Check(c);
+    // an Id typed in UTF-8 is stored in the catalogue's code page
+    std::vector<TextPoint> from, to;
+    for (int i = 0; i < 3; ++i) {
+        from.push_back({"P" + std::to_string(i), 1000.0 * i, 500.0 * (i * i)});
+        to.push_back({"P" + std::to_string(i), 1000.0 * i + 10, 500.0 * (i * i) + 20});
+    }
+    WriteFile(dir_ / "a.zel", ZelText("NGO III", from));
+    WriteFile(dir_ / "b.zel", ZelText("EUR89 32", to));
+    CliResult r = Cosys("estimate --type helmert '" + (dir_ / "a.zel") + "' '" + (dir_ / "b.zel") +
+                        "' --save 'M\xC3\xA5lepunkt' --from 'NGO III' --to 'EUR89 32'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Saved as 'M\xC3\xA5lepunkt'"), std::string::npos) << r.out;
+    EXPECT_NE(ReadFile(dir_ / "trans.ini").find("M\xE5lepunkt=Type:2"), std::string::npos);
+    EXPECT_EQ(Cosys("trans show 'M\xC3\xA5lepunkt'").status, 0);
 }
 
 } // namespace

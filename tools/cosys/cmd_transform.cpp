@@ -132,7 +132,7 @@ int Transform(const CliContext &ctx, const TransformArgs &a) {
     if (a.id.empty()) throw UsageError("give a transformation Id, or --from and --to");
     if (!UseTransformations(ctx)) return 1;
     TransCloser t{pTransCreate()};
-    if (!ReadNamed(t.t, a.id, a.height)) return 1;
+    if (!ReadNamed(t.t, CatalogueText(a.id), a.height)) return 1;
     // Every height transformation reads the points' horizontal system: without
     // it an SKT engine would take the vertical source system for one.
     if (a.height && a.hor.empty())

@@ -201,11 +201,26 @@ int UsageFailure(const CLI::App &root, const std::string &why) {
 
 // Everything written to standard output must have reached it.
 int FinishOutput(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (!FlushTerminal()) {
         std::fprintf(stderr, "cosys: cannot write the output: %s\n", std::strerror(errno ? errno : EIO));
         return 1;
     }
     return status;
+}
+
+// Arguments that name catalogue entries or sheets are typed in UTF-8 and
+// looked up in Windows-1252. transform's Id may be its file (with --from and
+// --to) and is converted where it is read as an Id.
+void CatalogueTextArguments(CLI::App &cmd) {
+    static const std::set<std::string> kNames = {"ID",   "HORID", "VERID", "NAME", "FROM",    "TO",      "FROM TO",
+                                                 "save", "from",  "to",    "hor",  "national"};
+    const bool idMayBeFile = cmd.get_name() == "transform";
+    for (CLI::Option *opt : cmd.get_options()) {
+        const std::string name = opt->get_single_name();
+        if (kNames.count(name) && !(idMayBeFile && name == "ID")) opt->transform(kCatalogueText);
+    }
+    for (CLI::App *group : cmd.get_subcommands([](CLI::App *a) { return a->get_name().empty(); }))
+        CatalogueTextArguments(*group);
 }
 
 // The arguments in the reverse order CLI11 takes them, without the first
@@ -229,6 +244,7 @@ std::vector<std::string> WithoutEndOfOptions(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    UseTerminalCodePage();
     CLI::App app{"Coordinate systems, projections, transformations and map sheets of the kv9cosys catalogue.",
                  "cosys"};
     auto formatter = std::make_shared<CosysFormatter>();
@@ -276,6 +292,7 @@ int main(int argc, char **argv) {
                                            std::strcmp(entry.name, "name") == 0))
             AddIdOption(*cmd);
         NameValues(*cmd);
+        CatalogueTextArguments(*cmd);
         chosen.emplace_back(cmd, &entry);
     }
 
