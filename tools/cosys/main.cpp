@@ -101,6 +101,11 @@ const char *const kFooter = R"(Folders:
   entries of the Data folder's files (created as copies of the Sys ones).
   The Sys folder is never written.
 
+Text:
+  The catalogue is Windows-1252, the terminal UTF-8: Ids and sheet names
+  given are converted to Windows-1252 (a character it lacks is named as a
+  usage error), and what cosys prints is converted back to UTF-8.
+
 Exit status:
   0  everything asked was done
   1  a point, a lookup or writing the output failed (failed points print '*')
