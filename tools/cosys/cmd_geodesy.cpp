@@ -271,7 +271,8 @@ CommandRun DefineToGeo(CLI::App &cmd) {
     cmd.footer("The latitude and longitude are on the system's own datum, named in the output: for the NGO\n"
                "systems that is NGO 1948, not EUREF89. One point prints degrees and the system's user angle\n"
                "unit; a file or standard input ('id E N' or 'E N' a line) prints one line per input line\n"
-               "after a '#' line naming the units and the datum, with '*' for a point that fails.\n");
+               "after a '#' line naming the units and the datum, with '*' for a point that fails. Points\n"
+               "outside the projection's domain are computed and counted in a warning.\n");
     return [a](const CliContext &) { return ToGeo(*a); };
 }
 
@@ -300,6 +301,7 @@ CommandRun DefineConvergence(CLI::App &cmd) {
     AddAngleOptions(cmd, *a);
     AddSystem(cmd, *a);
     cmd.add_option("E N | FILE", a->points, kPointsHelp)->expected(0, 2)->type_name("");
-    cmd.footer("The angle from grid north to true north, positive east of the central meridian.\n");
+    cmd.footer("The angle from grid north to true north, positive east of the central meridian. Points\n"
+               "outside the projection's domain are computed and counted in a warning.\n");
     return [a](const CliContext &) { return Convergence(*a); };
 }
