@@ -1010,7 +1010,9 @@ KV9_API const char *sTransGetDocumentation(ZEL_TRANS *trans);
  * the residual of every common point are set in the record, nothing is saved
  * to trans.ini. A report is written to reportFile (null: none); a report
  * that cannot be written does not change the result. 1 when the parameters
- * were estimated; 0 when a file cannot be read, fewer than two points are
+ * were estimated; 0 when a file cannot be read, an identifier occurs twice in
+ * one file (as read: KFI keeps 20 characters, a text file 23; the error
+ * names them), fewer than two points are
  * common, the points coincide or lie on one line (affine), with the reason
  * in sTransGetLastError. Types 1 and 7 keep their parameters and succeed. */
 KV9_API int boTransCalculateTransParams(ZEL_TRANS *trans, int type, const char *fromFile, const char *toFile,
@@ -1371,6 +1373,39 @@ KV9_API int Kv9CrsInstallEntry(KV9_CRS_INSTALL *install, int geoidByProj, int in
  * (also when nothing was new); 0 when the CRS is refused or nothing could be
  * written (the reason was reported). */
 KV9_API int Kv9CrsInstall(KV9_CRS_INSTALL *install, int geoidByProj);
+
+/* ------------------------------------------------------------------------ */
+/* Projection domains                                                       */
+/* ------------------------------------------------------------------------ */
+
+/* 1 when the point lies in the domain of the system's projection type, where
+ * the accuracy stated above vCoSysCalcLatitudeLongitude holds; 0 outside it,
+ * for a projection type without one, a non-finite point and a null system.
+ * The projections compute outside their domain too; a host asks here to flag
+ * such points. Kv9CoSysInsideProjectionDomain takes the latitude and the
+ * longitude from Greenwich in decimal degrees on the system's datum (for a
+ * domain of degrees, EUREF89 values serve as well); the grid form inverts
+ * the grid point first (Krovak longitudes are brought to Greenwich). */
+KV9_API int Kv9CoSysInsideProjectionDomain(const ZEL_COSYS *cs, double latitude, double longitude);
+KV9_API int Kv9CoSysGridInsideProjectionDomain(const ZEL_COSYS *cs, const ZEL_XY *point);
+
+/* ------------------------------------------------------------------------ */
+/* Text in the catalogue's code page                                        */
+/* ------------------------------------------------------------------------ */
+
+/* The library takes and gives text in Windows-1252, the code page of the
+ * catalogue files (Ids, names, sheet names, messages). A host whose users or
+ * terminal speak UTF-8 converts at its edge with these. Each writes into out
+ * (size bytes, null or 0 to measure) as snprintf does: the converted text cut
+ * to size-1 bytes and a terminating zero, and returns the whole converted
+ * length. Kv9Utf8ToCp1252 returns -1 for text that is no UTF-8 or holds a
+ * character Windows-1252 lacks, with Kv9LastErrorText naming the first by
+ * its code point and itself ("Windows-1252 has no U+0141 ...") and the text
+ * before it in out.
+ * Kv9Cp1252ToUtf8 maps the five bytes Windows-1252 leaves undefined to the
+ * control characters of the same number, as Windows does. */
+KV9_API int Kv9Utf8ToCp1252(const char *text, char *out, int size);
+KV9_API int Kv9Cp1252ToUtf8(const char *text, char *out, int size);
 
 /* ------------------------------------------------------------------------ */
 /* Library folders                                                          */

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/format.h"
 #include "platform/guard.h"
@@ -88,6 +89,25 @@ void PairByIdentifier(ZEL_TRANS *t) {
     }
 }
 
+// An identifier that occurs more than once among a file's points (from
+// index `first` of the list) pairs the wrong points without a word: the
+// source keeps its last occurrence and the target its first. Points are
+// paired by their identifiers as read, so two identifiers that differ only
+// beyond the characters a file holds (20 in KFI, 23 in a text file) count as
+// one. Empty when each occurs once, else the identifiers with their counts.
+std::string RepeatedIdentifiers(const TransPointList &list, size_t first) {
+    std::unordered_map<std::string_view, int> seen;
+    std::vector<std::string_view> repeated;
+    for (size_t i = first; i < list.items.size(); ++i)
+        if (++seen[std::string_view(list.items[i].Id)] == 2) repeated.push_back(list.items[i].Id);
+    std::string names;
+    constexpr size_t kNamed = 10;
+    for (size_t i = 0; i < repeated.size() && i < kNamed; ++i)
+        names += (i ? ", '" : "'") + std::string(repeated[i]) + "' (" + std::to_string(seen[repeated[i]]) + " times)";
+    if (repeated.size() > kNamed) names += " and " + std::to_string(repeated.size() - kNamed) + " more";
+    return names;
+}
+
 // The source point of every used pair through the estimated parameters,
 // against its target point. The residuals belong to this estimation alone,
 // and are computed from source to target whatever the record's direction.
@@ -96,12 +116,17 @@ void ComputeResiduals(ZEL_TRANS *t) {
     t->Residuals->items.clear();
     int direction = ux->Direction;
     ux->Direction = 0;
+    // A pair record keeps 20 characters of its identifier; the residual
+    // names the point whole, as its file gave it.
+    std::vector<const std::string *> names(ux->Pairs.size(), nullptr);
+    for (const auto &[name, index] : ux->PairIndex)
+        if (index < names.size()) names[index] = &name;
     for (const UxUsedPair &u : ux->UsedPairs) {
         const UxPair &p = ux->Pairs[u.Pair];
         ZEL_XYZ q;
         if (iUxTransformCoords(ux, &p.From, &q) != 0) continue;
         TransResidual r{};
-        CopyField(r.Id, p.Id);
+        CopyField(r.Id, names[u.Pair] ? names[u.Pair]->c_str() : p.Id);
         r.x = q.x;
         r.y = q.y;
         r.z = q.z;
@@ -118,8 +143,17 @@ int CalculateTransParams(ZEL_TRANS *t, int type, const char *source, const char 
     if (!t || !t->Plane || !t->CommonFrom || !t->CommonTo || !t->Residuals) return 0;
     for (auto [path, system, list] : {std::tuple{source, t->FromCoSys, t->CommonFrom},
                                       std::tuple{target, t->ToCoSys, t->CommonTo}}) {
+        const size_t before = list->items.size();
         if (!ReadPointFile(path, system, sizeof t->FromCoSys, list)) {
             SetTransLastErrorF(KV9_ERR_FILE, "Trans: cannot read the point file %s", path ? path : "");
+            return 0;
+        }
+        const std::string repeated = RepeatedIdentifiers(*list, before);
+        if (!repeated.empty()) {
+            SetTransLastErrorF(KV9_ERR_FILE,
+                               "Trans: identifiers occur more than once in the point file %s, so its points cannot "
+                               "be paired: %s (identifiers are read to %d characters)",
+                               path, repeated.c_str(), IsKfiPath(path) ? 20 : 23);
             return 0;
         }
     }

@@ -3,7 +3,9 @@
 //
 // CalculateTransParams reads both files into the record's
 // CommonFrom and CommonTo lists (the systems the files name become FromCoSys
-// and ToCoSys), pairs the points by identifier, estimates the parameters in
+// and ToCoSys), refuses a file in which an identifier occurs twice (as
+// read, so also two that differ only beyond the characters the file keeps),
+// pairs the points by identifier, estimates the parameters in
 // the record's plane object, stamps CalcDate, computes the residual of every
 // common point and writes the report transreport.txt. Nothing is saved to
 // trans.ini; the caller saves the record when it wants to keep it.

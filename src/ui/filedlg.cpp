@@ -9,6 +9,7 @@
 #include <new>
 #include <thread>
 
+#include "platform/codepage.h"
 #include "platform/report.h"
 #include "platform/translate.h"
 #include "platform/ui.h"
@@ -109,44 +110,8 @@ bool FileTypeMatches(const std::string &pattern, const std::string &name) {
 }
 
 bool Utf8To1252(const std::string &text, std::string *out) {
-    // Windows-1252 characters 0x80-0x9F and their Unicode code points.
-    static const unsigned kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    bool ok = true;
     std::string result;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        unsigned cp = 0;
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool valid = len > 0 && i + len <= text.size();
-        if (valid) {
-            cp = len == 1 ? c : c & (0x7F >> len);
-            for (size_t k = 1; k < len; ++k) {
-                unsigned char n = static_cast<unsigned char>(text[i + k]);
-                if ((n & 0xC0) != 0x80) valid = false;
-                cp = (cp << 6) | (n & 0x3F);
-            }
-        }
-        if (!valid) {
-            ok = false;
-            result += '?';
-            ++i;
-            continue;
-        }
-        i += len;
-        int byte = -1;
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) byte = static_cast<int>(cp);
-        for (int k = 0; k < 32 && byte < 0; ++k)
-            if (kHigh[k] == cp && cp != 0) byte = 0x80 + k;
-        if (byte < 0) {
-            ok = false;
-            result += '?';
-        } else {
-            result += static_cast<char>(byte);
-        }
-    }
+    const bool ok = Utf8ToAnsi(text, result, nullptr, '?');
     if (out) *out = result;
     return ok;
 }

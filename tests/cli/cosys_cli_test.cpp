@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "../transform/point_files.h"
 #include "cosys_cli.h"
 
 namespace {
@@ -326,6 +327,131 @@ TEST_F(CosysTable, DialogsWithoutADisplayFailAtOnce) {
     }
     unsetenv("DISPLAY");
     for (const auto &[name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// How a surveyor types a command: '--' before the coordinates, an option
+// after the transformation's Id, a file with CR LF lines.
+TEST_F(CosysTable, CommandLineHabits) {
+    const Case cases[] = {
+        // '--' ends the options; a negative number after it is a coordinate
+        {"to-geo --decimals 3 'EUR89 32' -- 500000 6651411.190", "", 0, "~degrees  60.000 9.000\n", ""},
+        {"from-geo 'EUR89 32' -- -33 9", "", 0, "500000.000 -3651286.944\n", ""},
+        {"from-geo -- 'EUR89 32' -33 9", "", 0, "500000.000 -3651286.944\n", ""},
+        // an Id that begins with '-' still needs '--' before it
+        {"show -- --help", "", 1, "", "--help"},
+        // transform's arguments are an Id and a file: options may follow them
+        {"transform 'NGO3-EUR32 Oslo' --stats", "p 977.2097 214994.9562\n", 0, "p 597000.0000 6645000.0000\n",
+         "Total number of points successfully transformed: 1\n"},
+        {"transform 'NGO3-EUR32 Oslo' -- -", "p 977.2097 214994.9562\n", 0, "p 597000.0000 6645000.0000\n", ""},
+        // elsewhere an option after the arguments is named, not opened as a file
+        {"to-geo 'EUR89 32' --dms", "", 2, "", "cosys: '--dms' is an option: options come before the arguments"},
+        // CR LF lines stay CR LF, LF lines LF
+        {"to-geo --decimals 2 'EUR89 32'", "# a\r\np1 500000 6651411.19\r\n\r\nbad\r\n", 1,
+         "# latitude longitude in degrees, datum EUREF89 (ETRS89)\r\n# a\r\np1 60.00 9.00\r\n\r\nbad * *\r\n", ""},
+        {"transform 'NGO3-EUR32 Oslo'", "# c\r\np,977.2097,214994.9562\n", 0, "# c\r\np,597000.0000,6645000.0000\n", ""},
+        // a height transformation of a line without a height fails the point
+        {"transform --height --hor 'EUR89 32' 'EGM96-EUREF89h SKT'", "p1 597000 6645000\np2 597000 6645000 100\n", 1,
+         "~p1 * *\np2 597000.0000 6645000.0000 ", "line 1, point p1: the point has no height for a height transformation"},
+    };
+    for (const Case &c : cases) Check(c);
+}
+
+} // namespace
+
+namespace {
+
+// Points outside a projection's domain are computed, and one warning counts
+// them; inside it nothing is said.
+TEST_F(CosysTable, PointsOutsideTheDomainAreCountedInAWarning) {
+    const std::string warning = "cosys: warning: ";
+    const struct {
+        std::string args, input;
+        std::string out; // "~text": output holds text
+        long outside;    // 0: no warning
+    } cases[] = {
+        {"to-geo --decimals 2 'EUR89 32' 500000 6651411", "", "~degrees  60.00 9.00\n", 0},
+        {"to-geo --decimals 2 'EUR89 32' 1500000 6650000", "", "~degrees  58.80 26.44\n", 1},
+        {"to-geo --decimals 2 'EUR89 32'", "a 500000 6651411\nb 1500000 6650000\nc -500000 6650000\n",
+         "~\na 60.00 9.00\nb 58.80 26.44\nc ", 2},
+        {"from-geo 'EUR89 32' 60 9", "", "500000.000 6651411.190\n", 0},
+        {"from-geo 'EUR89 32'", "a 60 30\nb 60 9\nc 60 -20\n", "~\na 1657789.291 6838298.053\nb ", 2},
+        {"convergence --decimals 1 'EUR89 32' 1500000 6650000", "", "~degrees  15.", 1},
+        {"convergence --decimals 1 'EUR89 32'", "600000 6650000\n", "~\n1.6\n", 0},
+    };
+    for (const auto &c : cases) {
+        Check({c.args, c.input, 0, c.out, ""});
+        CliResult r = Cosys(c.args + (c.input.empty() ? "" : " <'" + (dir_ / "stdin.txt") + "'"));
+        if (c.outside == 0) {
+            EXPECT_EQ(r.err.find(warning), std::string::npos) << c.args << "\n" << r.err;
+        } else {
+            EXPECT_NE(r.err.find(warning + std::to_string(c.outside) + (c.outside == 1 ? " point lies" : " points lie") +
+                                 " outside the domain of the projection of 'EUR89 32'"),
+                      std::string::npos)
+                << c.args << "\n" << r.err;
+        }
+    }
+}
+
+// from-geo on a datum other than EUREF89: the library changes the ellipsoid
+// only, and says so; --datum-shift takes PROJ's datum change (OSGB36 by
+// Helmert: 108 m from the ellipsoid change alone, cs2cs EPSG:4258 EPSG:27700
+// gives 468748.556 233978.339 at 52 -1).
+TEST_F(CosysTable, FromGeoSaysWhatBecomesOfTheDatum) {
+    ASSERT_EQ(Cosys("install 27700").status, 0);
+    const Case cases[] = {
+        {"from-geo EPSG:27700 52 -1", "", 0, "468644.152 233949.894\n",
+         "cosys: note: datum Ordnance Survey of Great Britain 1936: its ellipsoid only, no datum shift"},
+        {"from-geo EPSG:27700", "p 52 -1\n", 0, "~ (datum Ordnance Survey of Great Britain 1936: its ellipsoid only, "
+                                               "no datum shift, which can be metres to hundreds of metres; "
+                                               "--datum-shift for PROJ's)\np 468644.152 233949.894\n", ""},
+        {"from-geo --datum-shift EPSG:27700 52 -1", "", 0, "468748.556 233978.339\n", ""},
+        {"from-geo --datum-shift EPSG:27700", "p 52 -1 100\n", 0,
+         "~(datum Ordnance Survey of Great Britain 1936 through PROJ's datum change)\np 468748.554 233978.340 52.", ""},
+        {"from-geo 'NGO III'", "p 60 11\n", 0, "~(datum NGO 1948 through the built-in NGO1948 shift table)\np ", ""},
+        {"from-geo 'EUR89 32'", "p 60 9\n", 0, "# easting northing [height] in EUR89 32 from EUREF89 latitude "
+                                              "longitude\np 500000.000 6651411.190\n", ""},
+        {"from-geo --help", "", 0, "~no datum shift (108 m for OSGB36", ""},
+    };
+    for (const Case &c : cases) Check(c);
+}
+
+} // namespace
+
+namespace {
+
+// The catalogue is Windows-1252, the terminal UTF-8: arguments that name
+// entries are converted on the way in, what cosys prints on the way out, and
+// a character Windows-1252 lacks is named.
+TEST_F(CosysTable, CatalogueCodePageAtTheEdge) {
+    const Case cases[] = {
+        {"sheet limits 'NGO III' 'C\xC3\x86" "461'", "", 0, "76800 2208000 83200 2212800\n", ""},
+        {"sheet name 'NGO III' 50000 80000 2210000", "", 0, "C\xC3\x86" "461\n", ""},
+        {"sheet name 'NGO III' 50000", "p 80000 2210000\n", 0, "p C\xC3\x86" "461\n", ""},
+        // the user's Id comes back in the message as it was typed
+        {"show '\xC3\x98stre'", "", 1, "", "\xC3\x98stre"},
+        {"show '\xC5\x81\xC3\xB3" "d\xC5\xBA'", "", 2, "", "Windows-1252 has no U+0141 '\xC5\x81'"},
+        {"transform --height --hor '\xE2\x82\xAC' 'EGM96-EUREF89h SKT'", "p 1 2 3\n", 1, "~p * * *", "\xE2\x82\xAC"},
+        {"transform '\xE2\x88\x9A'", "", 2, "", "Windows-1252 has no U+221A"},
+    };
+    for (const Case &c : cases) Check(c);
+    // an Id typed in UTF-8 is stored in the catalogue's code page
+    std::vector<TextPoint> from, to;
+    for (int i = 0; i < 3; ++i) {
+        from.push_back({"P" + std::to_string(i), 1000.0 * i, 500.0 * (i * i)});
+        to.push_back({"P" + std::to_string(i), 1000.0 * i + 10, 500.0 * (i * i) + 20});
+    }
+    WriteFile(dir_ / "a.zel", ZelText("NGO III", from));
+    WriteFile(dir_ / "b.zel", ZelText("EUR89 32", to));
+    CliResult r = Cosys("estimate --type helmert '" + (dir_ / "a.zel") + "' '" + (dir_ / "b.zel") +
+                        "' --save 'M\xC3\xA5lepunkt' --from 'NGO III' --to 'EUR89 32'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Saved as 'M\xC3\xA5lepunkt'"), std::string::npos) << r.out;
+    EXPECT_NE(ReadFile(dir_ / "trans.ini").find("M\xE5lepunkt=Type:2"), std::string::npos);
+    EXPECT_EQ(Cosys("trans show 'M\xC3\xA5lepunkt'").status, 0);
 }
 
 } // namespace

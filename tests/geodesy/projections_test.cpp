@@ -487,7 +487,21 @@ TEST(Projections, InsideTheStatedDomainByType) {
     for (const auto &c : cases) {
         const ZEL_COSYS cs = MakeSystem(c.sys);
         EXPECT_EQ(c.inside, geodesy::InsideProjectionDomain(cs, c.lat * kDeg, c.lon * kDeg)) << c.what;
+        EXPECT_EQ(c.inside, Kv9CoSysInsideProjectionDomain(&cs, c.lat, c.lon) == 1) << c.what << " (exported, degrees)";
     }
+    // the grid form: Prague's S-JTSK point through the inverse, whose
+    // longitude counts from Ferro, is inside; at 60 N a UTM point 320 km east
+    // of the meridian (about 5.8 deg) is inside, 360 km (6.5 deg) is not
+    const ZEL_COSYS krovak = MakeSystem(kKrovak), utm = MakeSystem(kUtm32);
+    double lat, lon;
+    const ZEL_XY prague{743000.0, 1043000.0};
+    geodesy::GridToGeographic(&krovak, prague.x, prague.y, &lat, &lon);
+    ASSERT_NEAR(lat / kDeg, 50.08, 0.1);
+    EXPECT_EQ(Kv9CoSysGridInsideProjectionDomain(&krovak, &prague), 1);
+    const ZEL_XY east{500000.0 + 320000.0, 6670000.0}, farEast{500000.0 + 360000.0, 6670000.0};
+    EXPECT_EQ(Kv9CoSysGridInsideProjectionDomain(&utm, &east), 1);
+    EXPECT_EQ(Kv9CoSysGridInsideProjectionDomain(&utm, &farEast), 0);
+    EXPECT_EQ(Kv9CoSysGridInsideProjectionDomain(nullptr, &east), 0);
     const ZEL_COSYS cs = MakeSystem(kUtm32);
     EXPECT_FALSE(geodesy::InsideProjectionDomain(cs, std::nan(""), 9.0 * kDeg));
     EXPECT_FALSE(geodesy::InsideProjectionDomain(cs, 91.0 * kDeg, 9.0 * kDeg));

@@ -142,3 +142,54 @@ TEST_F(CosysEstimateCli, AffineAndItsRefusals) {
 }
 
 } // namespace
+
+namespace {
+
+// Points are paired by identifier: one that occurs twice in a file, also
+// through the characters a file keeps (23 in a text file, 20 in KFI), would
+// pair the wrong points without a word. The residuals name points whole.
+TEST_F(CosysEstimateCli, RepeatedIdentifiersAreRefusedAndIdsPrintWhole) {
+    const double A0 = 601614.7056, A1 = 0.9993831012947, B0 = 6430112.2599, B1 = 0.0260067146306;
+    auto write = [&](const std::string &name, const std::vector<std::string> &ids, bool target) {
+        std::vector<TextPoint> points;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            double x = 900.0 + 250.0 * i, y = 214000.0 + 170.0 * (i * i % 7);
+            points.push_back(target ? TextPoint{ids[i], A0 + A1 * x - B1 * y, B0 + B1 * x + A1 * y}
+                                    : TextPoint{ids[i], x, y});
+        }
+        WriteFile(dir_ / name, ZelText(target ? "EUR89 32" : "NGO III", points));
+    };
+    const std::vector<std::string> plain = {"P1", "P2", "P3", "P4"};
+    write("plain_from.zel", plain, false);
+    write("plain_to.zel", plain, true);
+    write("twice.zel", {"P1", "P2", "P1", "P4"}, true);
+    // 24 characters each: equal in the 23 a text file keeps
+    write("cut_from.zel", {"P1", "BENCHMARK_REFERENCE_PT_A", "BENCHMARK_REFERENCE_PT_B", "P4"}, false);
+    write("cut_to.zel", {"P1", "BENCHMARK_REFERENCE_PT_A", "BENCHMARK_REFERENCE_PT_B", "P4"}, true);
+    // 22 and 23 characters, apart in the first 20 no more
+    const std::vector<std::string> longIds = {"STATION_NORTH_ABCD_0001", "STATION_NORTH_ABCD_0002",
+                                              "STATION_NORTH_ABCD_03", "STATION_NORTH_ABCD_04"};
+    write("long_from.zel", longIds, false);
+    write("long_to.zel", longIds, true);
+    const struct {
+        const char *from, *to;
+        std::string err;
+    } refused[] = {
+        {"plain_from.zel", "twice.zel", "twice.zel, so its points cannot be paired: 'P1' (2 times)"},
+        {"twice.zel", "plain_to.zel", "twice.zel, so its points cannot be paired: 'P1' (2 times)"},
+        {"cut_from.zel", "cut_to.zel", "cut_from.zel, so its points cannot be paired: 'BENCHMARK_REFERENCE_PT_' "
+                                       "(2 times) (identifiers are read to 23 characters)"},
+    };
+    for (const auto &c : refused) {
+        CliResult r = Cosys("estimate --type helmert " + Files(c.from, c.to));
+        EXPECT_EQ(r.status, 1) << c.from << " " << c.to;
+        EXPECT_EQ(r.out, "") << c.from << " " << c.to;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    CliResult r = Cosys("estimate --type helmert " + Files("long_from.zel", "long_to.zel"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Common points: 4\n"), std::string::npos) << r.out;
+    for (const std::string &id : longIds) EXPECT_NE(r.out.find("\n" + id + " "), std::string::npos) << id << "\n" << r.out;
+}
+
+} // namespace

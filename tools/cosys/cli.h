@@ -32,6 +32,17 @@ struct UsageError : CLI::ValidationError {
 extern const CLI::Validator kNumber;    // a finite number with a decimal point, whatever the locale
 extern const CLI::Validator kEpsgCode;  // a whole positive number
 
+// The terminal's UTF-8 and the catalogue's Windows-1252 (terminal.cpp):
+// standard output and standard error become streams that convert
+// Windows-1252 lines to UTF-8; FlushTerminal writes what they hold (false
+// when standard output could not be written). CatalogueText is the user's
+// UTF-8 text in Windows-1252, a usage error (thrown) naming a character it
+// cannot hold; kCatalogueText converts an option's value so.
+void UseTerminalCodePage();
+bool FlushTerminal();
+std::string CatalogueText(const std::string &utf8);
+extern const CLI::Validator kCatalogueText;
+
 // The whole text as a finite number, read with a decimal point whatever the locale.
 bool ParseNumber(const std::string &text, double &value);
 

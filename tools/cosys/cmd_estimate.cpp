@@ -1,6 +1,8 @@
 // cosys estimate: Helmert or affine parameters from the common points of two
 // point files, optionally saved as a new transformation of the Data trans.ini.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <filesystem>
 #include <memory>
@@ -24,11 +26,15 @@ void PrintOutcome(const ZEL_TRANS *t, int type) {
     double value;
     for (int i = 0; Kv9TransEstimateParam(t, i, &name, &value); ++i)
         std::printf(name[1] == '0' ? "  %s %.4f\n" : "  %s %.13f\n", name, value);
-    std::printf("\n%-20s %14s %14s %9s %9s\n", "Point", "E'", "N'", "dE", "dN");
+    // The point column as wide as its longest identifier: the Ids whole.
     const char *id;
     double x, y, dE, dN;
+    int width = 20;
     for (int i = 0; Kv9TransResidual(t, i, &id, &x, &y, &dE, &dN); ++i)
-        std::printf("%-20s %14.3f %14.3f %9.3f %9.3f\n", id, x, y, dE, dN);
+        width = std::max(width, static_cast<int>(std::strlen(id)));
+    std::printf("\n%-*s %14s %14s %9s %9s\n", width, "Point", "E'", "N'", "dE", "dN");
+    for (int i = 0; Kv9TransResidual(t, i, &id, &x, &y, &dE, &dN); ++i)
+        std::printf("%-*s %14.3f %14.3f %9.3f %9.3f\n", width, id, x, y, dE, dN);
     double meanError = 0;
     const bool redundant = Kv9TransEstimateMeanError(t, &meanError);
     std::printf(redundant ? "\nMean error of a coordinate: %.3f\n" : "\nMean error of a coordinate: %.3f (no redundancy)\n",

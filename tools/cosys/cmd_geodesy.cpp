@@ -2,6 +2,7 @@
 // the meridian convergence of a horizontal system of the catalogue, for one
 // point of the command line or as filters.
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "cli.h"
 #include "kv9cosys.h"
 #include "points.h"
+#include "proj_ops.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ constexpr int kKrovak = 11; // projection type whose longitudes count from Ferro
 struct GeoArgs {
     std::string id;
     std::vector<std::string> points;
-    bool dms = false, gon = false;
+    bool dms = false, gon = false, datumShift = false;
     int decimals = -1; // -1: the unit's default
     AngleUnit Unit() const { return dms ? AngleUnit::Dms : gon ? AngleUnit::Gon : AngleUnit::Degrees; }
     int AngleDecimals() const { return decimals >= 0 ? decimals : dms ? 5 : 10; }
@@ -92,15 +94,43 @@ void PrintAngleLines(ZEL_COSYS *cs, const GeoArgs &a, const double *radians, int
 
 const PointLayout kGridPoint{2, 2, "[id] E N"};
 
+// The projections compute far outside their domain too, with errors that
+// grow fast (metres, then kilometres): such points are given, and counted in
+// one warning so that none passes silently.
+struct OutsideDomain {
+    const ZEL_COSYS *cs;
+    long count = 0;
+    void Grid(const InputPoint &p) {
+        const ZEL_XY xy{p.v[0], p.v[1]};
+        if (!Kv9CoSysGridInsideProjectionDomain(cs, &xy)) ++count;
+    }
+    void Geographic(const InputPoint &p) {
+        if (!Kv9CoSysInsideProjectionDomain(cs, p.v[0], p.v[1])) ++count;
+    }
+    // The warning, when any point was outside; the status passes through.
+    int Warn(int status) const {
+        if (count)
+            std::fprintf(stderr,
+                         "cosys: warning: %ld point%s outside the domain of the projection of '%s', where its "
+                         "accuracy is not stated (computed all the same)\n",
+                         count, count == 1 ? " lies" : "s lie", cs->Id);
+        return status;
+    }
+};
+
 int ToGeo(const GeoArgs &a) {
     PointSource source = ResolvePoints(a.points, kGridPoint, "E N");
     CatalogueSystem sys(a.id);
     if (!sys.get() || !HasInverse(sys.get())) return 1;
     ZEL_COSYS *cs = sys.get();
-    auto latLon = [cs](const InputPoint &p, double *out, std::string &why) {
+    OutsideDomain outside{cs};
+    auto latLon = [cs, &outside](const InputPoint &p, double *out, std::string &why) {
         const ZEL_XY xy{p.v[0], p.v[1]};
         vCoSysCalcLatitudeLongitude(cs, &xy, &out[0], &out[1]);
-        if (std::isfinite(out[0]) && std::isfinite(out[1]) && std::fabs(out[0]) <= M_PI / 2) return true;
+        if (std::isfinite(out[0]) && std::isfinite(out[1]) && std::fabs(out[0]) <= M_PI / 2) {
+            outside.Grid(p);
+            return true;
+        }
         why = "no latitude and longitude (the point is far outside the projection)";
         return false;
     };
@@ -110,9 +140,9 @@ int ToGeo(const GeoArgs &a) {
         if (!latLon(source.point, ll, why)) return Fail("%s", why.c_str());
         std::printf("%-8s latitude longitude (%s)\n", "", DatumNote(cs).c_str());
         PrintAngleLines(cs, a, ll, 2, a.dms);
-        return 0;
+        return outside.Warn(0);
     }
-    return RunPoints(source, kGridPoint, {"latitude", "longitude"}, 2,
+    return outside.Warn(RunPoints(source, kGridPoint, {"latitude", "longitude"}, 2,
                      [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
                          double ll[2];
                          if (!latLon(p, ll, why)) return false;
@@ -121,7 +151,26 @@ int ToGeo(const GeoArgs &a) {
                                                        "SW"[i]));
                          return true;
                      },
-                     std::string("latitude longitude in ") + UnitLabel(a.Unit()) + ", " + DatumNote(cs));
+                     std::string("latitude longitude in ") + UnitLabel(a.Unit()) + ", " + DatumNote(cs)));
+}
+
+// The library's forward projection carries EUREF89 to the system's own
+// ellipsoid through earth-centred coordinates; only the datum NGO1948 gets a
+// shift too (a built-in table). Any other datum changes the ellipsoid alone,
+// which leaves its datum shift out: 108 m for OSGB36.
+bool EllipsoidOnly(const ZEL_COSYS *cs) {
+    return std::strcmp(cs->Datum.Id, "EUREF89") != 0 && std::strcmp(cs->Datum.Id, "NGO1948") != 0;
+}
+
+// What becomes of the datum on the way to the grid, for the header line;
+// empty for EUREF89.
+std::string ForwardDatumNote(ZEL_COSYS *cs, bool datumShift) {
+    const std::string name = sCoSysGetDatumName(cs);
+    if (datumShift) return "datum " + name + " through PROJ's datum change";
+    if (std::strcmp(cs->Datum.Id, "NGO1948") == 0) return "datum " + name + " through the built-in NGO1948 shift table";
+    if (!EllipsoidOnly(cs)) return "";
+    return "datum " + name + ": its ellipsoid only, no datum shift, which can be metres to hundreds of metres; "
+                             "--datum-shift for PROJ's";
 }
 
 int FromGeo(const GeoArgs &a) {
@@ -131,7 +180,14 @@ int FromGeo(const GeoArgs &a) {
     if (!sys.get()) return 1;
     ZEL_COSYS *cs = sys.get();
     const int decimals = a.decimals >= 0 ? a.decimals : 3;
-    return RunPoints(source, layout, {"easting", "northing", "height"}, 2,
+    std::unique_ptr<GridThroughProj> proj;
+    if (a.datumShift && !(proj = std::make_unique<GridThroughProj>(a.id))->ok()) return 1;
+    const std::string datum = ForwardDatumNote(cs, a.datumShift);
+    if (source.single && !a.datumShift && EllipsoidOnly(cs))
+        std::fprintf(stderr, "cosys: note: %s\n", datum.c_str());
+    OutsideDomain outside{cs};
+    return outside.Warn(RunPoints(
+        source, layout, {"easting", "northing", "height"}, 2,
                      [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
                          if (std::fabs(p.v[0]) > 90 || std::fabs(p.v[1]) > 180) {
                              why = "latitude or longitude out of range";
@@ -139,10 +195,18 @@ int FromGeo(const GeoArgs &a) {
                          }
                          ZEL_XYZ g{};
                          ZEL_XY flat{};
-                         const bool ok = p.count == 3
-                                             ? boCoSysFromDecimalLatitudeLongitude3d(cs, p.v[0], p.v[1], p.v[2], &g)
-                                             : boCoSysFromDecimalLatitudeLongitude(cs, p.v[0], p.v[1], &flat);
-                         if (p.count == 2) g = ZEL_XYZ{flat.x, flat.y, 0};
+                         bool ok;
+                         if (proj) {
+                             double v[3];
+                             if (!proj->Forward(p.v[0], p.v[1], p.count == 3 ? &p.v[2] : nullptr, v, why))
+                                 return false;
+                             g = ZEL_XYZ{v[0], v[1], v[2]};
+                             ok = true;
+                         } else {
+                             ok = p.count == 3 ? boCoSysFromDecimalLatitudeLongitude3d(cs, p.v[0], p.v[1], p.v[2], &g)
+                                               : boCoSysFromDecimalLatitudeLongitude(cs, p.v[0], p.v[1], &flat);
+                             if (p.count == 2) g = ZEL_XYZ{flat.x, flat.y, 0};
+                         }
                          if (!ok) {
                              why = "'" + std::string(cs->Id) + "' has no forward projection (type " +
                                    std::to_string(cs->Projection.Type) + ")";
@@ -157,9 +221,11 @@ int FromGeo(const GeoArgs &a) {
                              }
                              out.push_back(Fixed(v[i], decimals));
                          }
+                         outside.Geographic(p);
                          return true;
                      },
-                     std::string("easting northing [height] in ") + cs->Id + " from EUREF89 latitude longitude");
+                     std::string("easting northing [height] in ") + cs->Id + " from EUREF89 latitude longitude" +
+                         (datum.empty() ? "" : " (" + datum + ")")));
 }
 
 int Convergence(const GeoArgs &a) {
@@ -167,10 +233,14 @@ int Convergence(const GeoArgs &a) {
     CatalogueSystem sys(a.id);
     if (!sys.get()) return 1;
     ZEL_COSYS *cs = sys.get();
-    auto gamma = [cs](const InputPoint &p, double &out, std::string &why) {
+    OutsideDomain outside{cs};
+    auto gamma = [cs, &outside](const InputPoint &p, double &out, std::string &why) {
         const ZEL_XY xy{p.v[0], p.v[1]};
         out = dCoSysMeridianConvergence(cs, &xy);
-        if (std::isfinite(out)) return true;
+        if (std::isfinite(out)) {
+            outside.Grid(p);
+            return true;
+        }
         why = "no meridian convergence at this point";
         return false;
     };
@@ -179,16 +249,16 @@ int Convergence(const GeoArgs &a) {
         std::string why;
         if (!gamma(source.point, g, why)) return Fail("%s", why.c_str());
         PrintAngleLines(cs, a, &g, 1, false);
-        return 0;
+        return outside.Warn(0);
     }
-    return RunPoints(source, kGridPoint, {"convergence"}, 1,
+    return outside.Warn(RunPoints(source, kGridPoint, {"convergence"}, 1,
                      [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
                          double g;
                          if (!gamma(p, g, why)) return false;
                          out.push_back(FormatAngle(g * kRadToDeg, a.Unit(), a.AngleDecimals()));
                          return true;
                      },
-                     std::string("meridian convergence in ") + UnitLabel(a.Unit()));
+                     std::string("meridian convergence in ") + UnitLabel(a.Unit())));
 }
 
 } // namespace
@@ -201,7 +271,8 @@ CommandRun DefineToGeo(CLI::App &cmd) {
     cmd.footer("The latitude and longitude are on the system's own datum, named in the output: for the NGO\n"
                "systems that is NGO 1948, not EUREF89. One point prints degrees and the system's user angle\n"
                "unit; a file or standard input ('id E N' or 'E N' a line) prints one line per input line\n"
-               "after a '#' line naming the units and the datum, with '*' for a point that fails.\n");
+               "after a '#' line naming the units and the datum, with '*' for a point that fails. Points\n"
+               "outside the projection's domain are computed and counted in a warning.\n");
     return [a](const CliContext &) { return ToGeo(*a); };
 }
 
@@ -214,9 +285,14 @@ CommandRun DefineFromGeo(CLI::App &cmd) {
                    "points (default: standard input)")
         ->expected(0, 3)
         ->type_name("");
-    cmd.footer("The latitude and longitude are EUREF89 (ETRS89); for a system on another datum (NGO 1948)\n"
-               "the datum change is part of the projection. Lines of a file are 'id LAT LON [H]' or\n"
-               "'LAT LON [H]'.\n");
+    cmd.add_flag("--datum-shift", a->datumShift,
+                 "the datum change through PROJ (the system's EPSG code or WKT) instead of the library's projection");
+    cmd.footer("The latitude and longitude are EUREF89 (ETRS89). For a system on another datum the library's\n"
+               "projection changes the ellipsoid only: no datum shift (108 m for OSGB36, EPSG:27700), except\n"
+               "for NGO 1948, which has a built-in shift table. The header line says which; --datum-shift\n"
+               "takes PROJ's best operation with its datum change instead (refused when PROJ knows only a\n"
+               "ballpark one). Lines of a file are 'id LAT LON [H]' or 'LAT LON [H]'. Points outside the\n"
+               "projection's domain are computed and counted in a warning.\n");
     return [a](const CliContext &) { return FromGeo(*a); };
 }
 
@@ -225,6 +301,7 @@ CommandRun DefineConvergence(CLI::App &cmd) {
     AddAngleOptions(cmd, *a);
     AddSystem(cmd, *a);
     cmd.add_option("E N | FILE", a->points, kPointsHelp)->expected(0, 2)->type_name("");
-    cmd.footer("The angle from grid north to true north, positive east of the central meridian.\n");
+    cmd.footer("The angle from grid north to true north, positive east of the central meridian. Points\n"
+               "outside the projection's domain are computed and counted in a warning.\n");
     return [a](const CliContext &) { return Convergence(*a); };
 }

@@ -132,7 +132,7 @@ int Transform(const CliContext &ctx, const TransformArgs &a) {
     if (a.id.empty()) throw UsageError("give a transformation Id, or --from and --to");
     if (!UseTransformations(ctx)) return 1;
     TransCloser t{pTransCreate()};
-    if (!ReadNamed(t.t, a.id, a.height)) return 1;
+    if (!ReadNamed(t.t, CatalogueText(a.id), a.height)) return 1;
     // Every height transformation reads the points' horizontal system: without
     // it an SKT engine would take the vertical source system for one.
     if (a.height && a.hor.empty())
@@ -146,6 +146,10 @@ int Transform(const CliContext &ctx, const TransformArgs &a) {
     const bool ok = RunPointFilter(
         a.file, PointLayout{2, 3, "[id] x y [h]"}, {"x", "y", "h"}, 0,
         [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
+            if (a.height && p.count < 3) {
+                why = kNoHeight;
+                return false;
+            }
             double v[3], status;
             if (!boTransTransformCoords(t.t, p.id.c_str(), p.v[0], p.v[1], p.count == 3 ? p.v[2] : 0, &v[0], &v[1],
                                         &v[2], &status)) {
@@ -194,6 +198,8 @@ CommandRun DefineTransDefault(CLI::App &cmd) {
 
 CommandRun DefineTransform(CLI::App &cmd) {
     auto a = std::make_shared<TransformArgs>();
+    // Options may follow the Id and the file: neither is a number or starts with '-'.
+    cmd.positionals_at_end(false);
     cmd.add_flag("--inverse", a->inverse, "from the target system to the source system");
     cmd.add_flag("--height", a->height, "a height transformation (section HeightTransformation)");
     cmd.add_option("--hor", a->hor, "the horizontal system of the points of a height transformation")
@@ -214,7 +220,8 @@ CommandRun DefineTransform(CLI::App &cmd) {
                "no number is the id, with --id the first field is the id whatever it holds); each prints as\n"
                "'id x y [h]' with the line's separator and at least the decimals of its input, '*' for a\n"
                "point that fails. '#' comments and blank lines are copied. The counts go to standard error\n"
-               "with --stats or when a point failed.\n"
+               "with --stats or when a point failed. Options may also follow the Id and the file; a line\n"
+               "without a height fails a height transformation.\n"
                "With --from and --to, PROJ chooses the best operation between the two systems (see\n"
                "'cosys ops'); latitudes and longitudes are then given and printed longitude first.\n"
                "A ballpark operation (PROJ's fallback that passes heights or a datum on unchanged when the\n"

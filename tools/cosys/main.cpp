@@ -3,6 +3,7 @@
 // commands; the parsing is CLI11's.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -99,6 +100,11 @@ const char *const kFooter = R"(Folders:
   'estimate --save', 'install' and what the user saves in a dialog write:
   entries of the Data folder's files (created as copies of the Sys ones).
   The Sys folder is never written.
+
+Text:
+  The catalogue is Windows-1252, the terminal UTF-8: Ids and sheet names
+  given are converted to Windows-1252 (a character it lacks is named as a
+  usage error), and what cosys prints is converted back to UTF-8.
 
 Exit status:
   0  everything asked was done
@@ -200,16 +206,50 @@ int UsageFailure(const CLI::App &root, const std::string &why) {
 
 // Everything written to standard output must have reached it.
 int FinishOutput(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (!FlushTerminal()) {
         std::fprintf(stderr, "cosys: cannot write the output: %s\n", std::strerror(errno ? errno : EIO));
         return 1;
     }
     return status;
 }
 
+// Arguments that name catalogue entries or sheets are typed in UTF-8 and
+// looked up in Windows-1252. transform's Id may be its file (with --from and
+// --to) and is converted where it is read as an Id.
+void CatalogueTextArguments(CLI::App &cmd) {
+    static const std::set<std::string> kNames = {"ID",   "HORID", "VERID", "NAME", "FROM",    "TO",      "FROM TO",
+                                                 "save", "from",  "to",    "hor",  "national"};
+    const bool idMayBeFile = cmd.get_name() == "transform";
+    for (CLI::Option *opt : cmd.get_options()) {
+        const std::string name = opt->get_single_name();
+        if (kNames.count(name) && !(idMayBeFile && name == "ID")) opt->transform(kCatalogueText);
+    }
+    for (CLI::App *group : cmd.get_subcommands([](CLI::App *a) { return a->get_name().empty(); }))
+        CatalogueTextArguments(*group);
+}
+
+// The arguments in the reverse order CLI11 takes them, without the first
+// '--' unless it protects a word that begins with '-' and is no number (an
+// Id "--help"): once a command's first argument is read everything after it
+// is an argument, so '--' before coordinates ("to-geo ID -- 500000 6651411",
+// "from-geo ID -- -33 9") is the habit of other tools, not a coordinate.
+std::vector<std::string> WithoutEndOfOptions(int argc, char **argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--") continue;
+        double number;
+        if (i + 1 == args.size() || args[i + 1].empty() || args[i + 1][0] != '-' || ParseNumber(args[i + 1], number))
+            args.erase(args.begin() + static_cast<long>(i));
+        break;
+    }
+    std::reverse(args.begin(), args.end());
+    return args;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    UseTerminalCodePage();
     CLI::App app{"Coordinate systems, projections, transformations and map sheets of the kv9cosys catalogue.",
                  "cosys"};
     auto formatter = std::make_shared<CosysFormatter>();
@@ -257,13 +297,14 @@ int main(int argc, char **argv) {
                                            std::strcmp(entry.name, "name") == 0))
             AddIdOption(*cmd);
         NameValues(*cmd);
+        CatalogueTextArguments(*cmd);
         chosen.emplace_back(cmd, &entry);
     }
 
     app.footer(kFooter); // after the commands, which would inherit it
 
     try {
-        app.parse(argc, argv);
+        app.parse(WithoutEndOfOptions(argc, argv));
         if (ctx.dataFolder.empty()) {
             Fail("no Data folder: neither XDG_DATA_HOME nor HOME is an absolute path; set one or pass --data DIR");
             return FinishOutput(1);

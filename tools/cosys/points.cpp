@@ -131,6 +131,8 @@ std::string Printable(const std::string &text) {
     return out;
 }
 
+const char *const kNoHeight = "the point has no height for a height transformation";
+
 int FilterStatus(const FilterCount &count) { return count.failed ? 1 : 0; }
 
 void PrintCounts(const FilterCount &count) {
@@ -148,7 +150,13 @@ bool RunPointFilter(const std::string &file, const PointLayout &layout, const st
         in = std::fopen(file.c_str(), "rb");
         if (!in) return !Fail("cannot open %s: %s", file.c_str(), std::strerror(errno));
     }
-    if (!comment.empty()) std::printf("# %s\n", comment.c_str());
+    // Each output line ends as its input line did (CR LF or LF); the
+    // comment takes the first line's end.
+    bool commentPrinted = comment.empty();
+    auto printComment = [&](const char *end) {
+        if (!commentPrinted) std::printf("# %s%s", comment.c_str(), end);
+        commentPrinted = true;
+    };
     char *buffer = nullptr;
     size_t capacity = 0;
     long lineNo = 0;
@@ -158,10 +166,15 @@ bool RunPointFilter(const std::string &file, const PointLayout &layout, const st
     while ((n = getline(&buffer, &capacity, in)) >= 0) {
         ++lineNo;
         std::string line(buffer, static_cast<size_t>(n));
+        const bool lf = !line.empty() && line.back() == '\n';
+        if (lf) line.pop_back();
+        const bool crlf = lf && !line.empty() && line.back() == '\r';
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        const char *end = crlf ? "\r\n" : "\n";
+        printComment(end);
         const size_t lead = line.find_first_not_of(" \t");
         if (lead == std::string::npos || line[lead] == '#') {
-            std::printf("%s\n", line.c_str());
+            std::printf("%s%s", line.c_str(), end);
             continue;
         }
         char sep = ' ';
@@ -174,7 +187,7 @@ bool RunPointFilter(const std::string &file, const PointLayout &layout, const st
             if (!seenPoint && split && !anyNumber) { // a header line
                 seenPoint = true;
                 std::string id = fields.size() > columns.size() ? fields[0] : std::string();
-                std::printf("%s\n", Join(id, columns, sep).c_str());
+                std::printf("%s%s", Join(id, columns, sep).c_str(), end);
                 continue;
             }
             ++count.points;
@@ -184,7 +197,8 @@ bool RunPointFilter(const std::string &file, const PointLayout &layout, const st
             double first;
             const std::string id =
                 split && !fields.empty() && (gFirstFieldIsId || !ParseNumber(fields[0], first)) ? fields[0] : "";
-            std::printf("%s\n", Join(id, std::vector<std::string>(failedFields ? failedFields : 2, "*"), sep).c_str());
+            std::printf("%s%s", Join(id, std::vector<std::string>(failedFields ? failedFields : 2, "*"), sep).c_str(),
+                        end);
             continue;
         }
         seenPoint = true;
@@ -197,9 +211,10 @@ bool RunPointFilter(const std::string &file, const PointLayout &layout, const st
                          Printable(p.id).c_str(), why.c_str());
             out.assign(failedFields ? failedFields : p.count, "*");
         }
-        std::printf("%s\n", Join(p.id, out, sep).c_str());
+        std::printf("%s%s", Join(p.id, out, sep).c_str(), end);
         if (std::ferror(stdout)) break; // FinishOutput reports it
     }
+    printComment("\n");
     if (std::ferror(in)) ok = !Fail("cannot read %s: %s", file == "-" ? "the standard input" : file.c_str(),
                                     std::strerror(errno));
     std::free(buffer);
@@ -211,6 +226,11 @@ PointSource ResolvePoints(const std::vector<std::string> &args, const PointLayou
     PointSource source;
     if (args.empty()) return source;
     double number;
+    // Options come before the arguments: one after them is named, not
+    // opened as a file or read as a coordinate.
+    for (const std::string &arg : args)
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0)
+            throw UsageError("'" + arg + "' is an option: options come before the arguments");
     if (args.size() == 1) {
         struct stat st;
         if (ParseNumber(args[0], number) && stat(args[0].c_str(), &st) != 0)

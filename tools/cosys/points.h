@@ -10,7 +10,8 @@
 // comes before any point, is a header (CSV) and gives way to the output's
 // column names. Numbers are read with a decimal point whatever the locale.
 //
-// Output: one line per input line in the same order, the id first, the
+// Output: one line per input line in the same order, ending as the input
+// line does (CR LF or LF), the id first, the
 // fields joined by the line's separator (a comma, a tab, or one blank). A
 // point that fails prints '*' for each field and is counted; the reason goes
 // to standard error with the line number; a line that is no point keeps
@@ -78,6 +79,9 @@ std::string FormatAngle(double degrees, AngleUnit unit, int decimals, char pos =
 
 // Text safe to print: control and non-ASCII bytes as \xNN, cut after 80 characters.
 std::string Printable(const std::string &text);
+
+// Why a point without a height fails a height transformation.
+extern const char *const kNoHeight;
 
 // Exit status of a filter run: 1 when a point failed.
 int FilterStatus(const FilterCount &count);

@@ -3,6 +3,7 @@
 #include "proj_ops.h"
 
 #include <proj.h>
+#include <proj_experimental.h>
 
 #include <algorithm>
 #include <cmath>
@@ -179,7 +180,7 @@ int TransformThroughProj(const std::string &fromSys, const std::string &toSys, c
                 return false;
             }
             if (needsHeight && p.count < 3) {
-                why = "the point has no height for a height transformation";
+                why = kNoHeight;
                 return false;
             }
             proj_errno_reset(op.get());
@@ -209,4 +210,42 @@ CommandRun DefineOps(CLI::App &cmd) {
                "those whose grids are installed first; 'cosys transform --from FROM --to TO' uses the best\n"
                "one for each point.\n");
     return [a](const CliContext &) { return Ops(*a); };
+}
+
+struct GridThroughProj::Parts {
+    Context ctx{NewContext()};
+    Object flat, withHeight; // from EPSG:4258, and from EPSG:4937 to the system made 3-D
+};
+
+GridThroughProj::GridThroughProj(const std::string &sys) : parts_(new Parts) {
+    const std::string definition = ProjDefinition(sys);
+    if (definition.empty()) return;
+    PJ_CONTEXT *ctx = parts_->ctx.get();
+    Object target(proj_create(ctx, definition.c_str()));
+    Object target3d(target ? proj_crs_promote_to_3D(ctx, nullptr, target.get()) : nullptr);
+    Object source(proj_create(ctx, "EPSG:4258")), source3d(proj_create(ctx, "EPSG:4937"));
+    auto make = [&](PJ *from, PJ *to, Object &op) {
+        Object raw(from && to ? proj_create_crs_to_crs_from_pj(ctx, from, to, nullptr, nullptr) : nullptr);
+        if (!raw) return !Fail("PROJ has no transformation from EUREF89 to '%s'", sys.c_str());
+        if (IsBallpark(ctx, raw.get()))
+            return !Fail("PROJ knows no datum change from EUREF89 to '%s' (only a ballpark operation)", sys.c_str());
+        op.reset(proj_normalize_for_visualization(ctx, raw.get()));
+        return op != nullptr;
+    };
+    ok_ = make(source.get(), target.get(), parts_->flat) && make(source3d.get(), target3d.get(), parts_->withHeight);
+}
+
+GridThroughProj::~GridThroughProj() { delete parts_; }
+
+bool GridThroughProj::Forward(double lat, double lon, const double *h, double out[3], std::string &why) const {
+    PJ *op = h ? parts_->withHeight.get() : parts_->flat.get();
+    proj_errno_reset(op);
+    const PJ_COORD c = proj_trans(op, PJ_FWD, proj_coord(lon, lat, h ? *h : 0, HUGE_VAL));
+    for (int i = 0; i < (h ? 3 : 2); ++i)
+        if (!std::isfinite(c.v[i]) || c.v[i] == HUGE_VAL) {
+            why = "PROJ could not transform the point: " + LastProjError(parts_->ctx.get());
+            return false;
+        }
+    for (int i = 0; i < 3; ++i) out[i] = c.v[i];
+    return true;
 }
