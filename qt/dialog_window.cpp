@@ -57,28 +57,31 @@ Qt::Alignment ColumnAlignment(int align) {
     }
 }
 
-// Virtual key of a key press in a list view, with the Ctrl and Shift held;
-// 0 for keys the dialog handles (Escape, Tab) or that mean nothing to a
-// list. Return goes to the list first: a list dialog opens the selected row.
-int ListVirtualKey(const QKeyEvent *e) {
-    const int k = e->key();
-    int key = 0;
-    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) key = k;
+// Virtual key of a key in a list view; 0 for keys the dialog handles
+// (Escape, Tab) or that mean nothing to a list. Return goes to the list
+// first: a list dialog opens the selected row.
+int ListKeyOf(int k) {
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
     switch (k) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: key = KV9_KEY_RETURN; break;
-    case Qt::Key_Up: key = KV9_KEY_UP; break;
-    case Qt::Key_Down: key = KV9_KEY_DOWN; break;
-    case Qt::Key_Delete: key = KV9_KEY_DELETE; break;
-    case Qt::Key_PageUp: key = KV9_KEY_PAGE_UP; break;
-    case Qt::Key_PageDown: key = KV9_KEY_PAGE_DOWN; break;
-    case Qt::Key_End: key = KV9_KEY_END; break;
-    case Qt::Key_Home: key = KV9_KEY_HOME; break;
-    case Qt::Key_Space: key = 0x20; break;
-    case Qt::Key_Left: key = 0x25; break;
-    case Qt::Key_Right: key = 0x27; break;
-    default: break;
+    case Qt::Key_Enter: return KV9_KEY_RETURN;
+    case Qt::Key_Up: return KV9_KEY_UP;
+    case Qt::Key_Down: return KV9_KEY_DOWN;
+    case Qt::Key_Delete: return KV9_KEY_DELETE;
+    case Qt::Key_PageUp: return KV9_KEY_PAGE_UP;
+    case Qt::Key_PageDown: return KV9_KEY_PAGE_DOWN;
+    case Qt::Key_End: return KV9_KEY_END;
+    case Qt::Key_Home: return KV9_KEY_HOME;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Right: return 0x27;
+    default: return 0;
     }
+}
+
+// The key with the Ctrl and Shift held, as the library takes it.
+int ListVirtualKey(const QKeyEvent *e) {
+    const int key = ListKeyOf(e->key());
     if (!key) return 0;
     const Qt::KeyboardModifiers m = e->modifiers();
     return key | ((m & Qt::ControlModifier) ? KV9_MOD_CTRL : 0) | ((m & Qt::ShiftModifier) ? KV9_MOD_SHIFT : 0);
