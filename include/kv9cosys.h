@@ -374,13 +374,26 @@ KV9_API KV9_DIALOG *Kv9DlgMessageBoxOwner(void);
 #define KV9_STATE_CHECKED 0x4
 #define KV9_STATE_FOCUSED 0x8       /* the control has the keyboard focus */
 
+/* Modifier keys held with a key or a click: OR'ed into the key of
+ * Kv9DlgKey and Kv9DlgListKey (KV9_KEY_A | KV9_MOD_CTRL is Ctrl+A) and into
+ * the flags of Kv9DlgListClick. A key without them is pressed alone. */
+#define KV9_MOD_CTRL 0x10000
+#define KV9_MOD_SHIFT 0x20000
+#define KV9_MOD_MASK 0x30000
+
 /* Flags of Kv9DlgListClick. */
-#define KV9_CLICK_CTRL 0x1          /* toggle the row, keep the others */
+#define KV9_CLICK_CTRL 0x1          /* toggle the row, keep the others (as KV9_MOD_CTRL) */
 #define KV9_CLICK_DOUBLE 0x2        /* double click */
+#define KV9_CLICK_SHIFT 0x4         /* select the rows from the focused one to this (as KV9_MOD_SHIFT) */
 
 /* Virtual keys the dialogs react to (Kv9DlgKey, Kv9DlgListKey take any). */
+#define KV9_KEY_TAB 0x09
 #define KV9_KEY_RETURN 0x0D
 #define KV9_KEY_ESCAPE 0x1B
+#define KV9_KEY_PAGE_UP 0x21
+#define KV9_KEY_PAGE_DOWN 0x22
+#define KV9_KEY_END 0x23
+#define KV9_KEY_HOME 0x24
 #define KV9_KEY_UP 0x26
 #define KV9_KEY_DOWN 0x28
 #define KV9_KEY_DELETE 0x2E
@@ -457,15 +470,20 @@ KV9_API int Kv9DlgSelectItem(KV9_DIALOG *dialog, int control, int item);
  * the loss). */
 KV9_API int Kv9DlgFocus(KV9_DIALOG *dialog, int control);
 /* Clicks a list row (-1: the empty area below the rows) with KV9_CLICK_...
- * flags. */
+ * flags and KV9_MOD_... modifiers. */
 KV9_API int Kv9DlgListClick(KV9_DIALOG *dialog, int control, int row, int flags);
-/* Presses a key while the list has the focus (arrow keys move the focus and
- * selection as a list does). */
+/* Presses a key, with KV9_MOD_... modifiers, while the list has the focus:
+ * Up, Down, Home, End, Page Up and Page Down move the focus and selection as
+ * a list does (with Shift, the rows passed over are added in a list that
+ * takes several); Return is then the dialog's, as Kv9DlgKey takes it. */
 KV9_API int Kv9DlgListKey(KV9_DIALOG *dialog, int control, int key);
 /* Clicks a column header. */
 KV9_API int Kv9DlgListColumnClick(KV9_DIALOG *dialog, int control, int column);
-/* Presses a key in the dialog: KV9_KEY_RETURN clicks the default button,
- * KV9_KEY_ESCAPE cancels. A shown child page is offered the key first. */
+/* Presses a key, with KV9_MOD_... modifiers, in the dialog: KV9_KEY_RETURN
+ * is offered to a focused list with a selected row (a list dialog opens the
+ * row for editing) and otherwise clicks the default button; KV9_KEY_ESCAPE
+ * cancels; Ctrl+Tab and Ctrl+Shift+Tab choose the next and the previous tab
+ * of the dialog's tab control. A shown child page is offered the key first. */
 KV9_API int Kv9DlgKey(KV9_DIALOG *dialog, int key);
 /* The window's close box (as Escape). */
 KV9_API int Kv9DlgClose(KV9_DIALOG *dialog);
@@ -1284,8 +1302,10 @@ KV9_API int Kv9TransIsReversible(const ZEL_TRANS *trans);
 KV9_API const char *Kv9TransGetStoredForm(const ZEL_TRANS *trans, int height);
 
 /* What boTransCalculateTransParams left in the record. The parameters of
- * the estimated type as the report names them (Helmert A0 A1 B0 B1, affine
- * A0 A1 A2 B0 B1 B2): their number and parameter index (name a static text).
+ * the estimated type as the report, the documentation and the edit dialogs
+ * name and show them (Helmert A0 A1 B0 B1, affine A0 A1 A2 B0 B1 B2, in the
+ * user's axes of the record's systems): their number and parameter index
+ * (name a static text).
  * The number of common points used. The mean error of a coordinate: 1 when
  * the points were redundant, 0 when they fix the parameters exactly (the
  * value is then 99999.0). The residual of every common point: its Id (valid
@@ -1295,6 +1315,13 @@ KV9_API const char *Kv9TransGetStoredForm(const ZEL_TRANS *trans, int height);
 KV9_API int Kv9TransEstimateParamCount(const ZEL_TRANS *trans);
 KV9_API int Kv9TransEstimateParam(const ZEL_TRANS *trans, int index, const char **name, double *value);
 KV9_API int Kv9TransEstimateCommonPoints(const ZEL_TRANS *trans);
+/* The axis of the first parameter row (A0, A1, A2; the first translation)
+ * as the documentation, the edit dialogs and Kv9TransEstimateParam show a
+ * plane transformation's parameters: 'N' when the user's axes of its systems
+ * put northing first, 'E' otherwise; the second row (B0, B1, B2) is the other
+ * axis. trans.ini stores them easting first (Kv9TransGetStoredForm). 0 for a
+ * record without a plane transformation. */
+KV9_API int Kv9TransShownFirstAxis(const ZEL_TRANS *trans);
 KV9_API int Kv9TransEstimateMeanError(const ZEL_TRANS *trans, double *meanError);
 KV9_API int Kv9TransResidualCount(const ZEL_TRANS *trans);
 KV9_API int Kv9TransResidual(const ZEL_TRANS *trans, int index, const char **id, double *x, double *y, double *dE,
@@ -1357,7 +1384,9 @@ KV9_API int Kv9CrsInstallRefusalCount(KV9_CRS_INSTALL *install);
 KV9_API const char *Kv9CrsInstallRefusal(KV9_CRS_INSTALL *install, int index);
 /* A part (KV9_PART_...): 1 when the CRS has it, with its Id ("EPSG:25832"),
  * name and whether the catalogue holds it already; its row text ("Hor.
- * coordinate system", static). */
+ * coordinate system", static). A system the catalogue holds under another Id
+ * with the same EPSG code is held already, and id names that entry ("EUR89
+ * 32" for 25832), as it names, for its datum, the datum that entry uses. */
 KV9_API int Kv9CrsInstallPart(KV9_CRS_INSTALL *install, int part, const char **id, const char **name,
                               int *installed);
 KV9_API const char *Kv9CrsInstallPartText(int part);

@@ -65,24 +65,34 @@ Qt::Alignment ColumnAlignment(int align) {
     }
 }
 
-// Virtual key of a key press in a list view; 0 for keys the dialog handles
-// (Return, Escape, Tab) or that mean nothing to a list.
-int ListVirtualKey(const QKeyEvent *e) {
-    const int k = e->key();
+// Virtual key of a key in a list view; 0 for keys the dialog handles
+// (Escape, Tab) or that mean nothing to a list. Return goes to the list
+// first: a list dialog opens the selected row.
+int ListKeyOf(int k) {
     if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
     switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return KV9_KEY_RETURN;
     case Qt::Key_Up: return KV9_KEY_UP;
     case Qt::Key_Down: return KV9_KEY_DOWN;
     case Qt::Key_Delete: return KV9_KEY_DELETE;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
+    case Qt::Key_PageUp: return KV9_KEY_PAGE_UP;
+    case Qt::Key_PageDown: return KV9_KEY_PAGE_DOWN;
+    case Qt::Key_End: return KV9_KEY_END;
+    case Qt::Key_Home: return KV9_KEY_HOME;
     case Qt::Key_Space: return 0x20;
     case Qt::Key_Left: return 0x25;
     case Qt::Key_Right: return 0x27;
     default: return 0;
     }
+}
+
+// The key with the Ctrl and Shift held, as the library takes it.
+int ListVirtualKey(const QKeyEvent *e) {
+    const int key = ListKeyOf(e->key());
+    if (!key) return 0;
+    const Qt::KeyboardModifiers m = e->modifiers();
+    return key | ((m & Qt::ControlModifier) ? KV9_MOD_CTRL : 0) | ((m & Qt::ShiftModifier) ? KV9_MOD_SHIFT : 0);
 }
 
 QStringList Items(KV9_DIALOG *h, int id) {
@@ -598,7 +608,8 @@ bool ControlsView::eventFilter(QObject *watched, QEvent *event) {
                 if (me->button() != Qt::LeftButton) return true;
                 if (view->isEnabled()) view->setFocus(Qt::MouseFocusReason);
                 const int row = ListRowAt(view, me->position().toPoint());
-                int flags = (me->modifiers() & Qt::ControlModifier) ? KV9_CLICK_CTRL : 0;
+                int flags = ((me->modifiers() & Qt::ControlModifier) ? KV9_CLICK_CTRL : 0) |
+                            ((me->modifiers() & Qt::ShiftModifier) ? KV9_CLICK_SHIFT : 0);
                 if (event->type() == QEvent::MouseButtonDblClick) flags |= KV9_CLICK_DOUBLE;
                 Act(control, [this, control, row, flags] { return Kv9DlgListClick(handle_, control, row, flags); });
                 return true;
@@ -876,6 +887,15 @@ void DialogWindow::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: key = KV9_KEY_RETURN; break;
     case Qt::Key_Escape: key = KV9_KEY_ESCAPE; break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: // Ctrl+Tab switches tabs; Tab alone moves the focus
+        if (!(event->modifiers() & Qt::ControlModifier)) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        key = KV9_KEY_TAB | KV9_MOD_CTRL |
+              ((event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier)) ? KV9_MOD_SHIFT : 0);
+        break;
     default: QWidget::keyPressEvent(event); return;
     }
     Act(handle_, 0, [this, key] { return Kv9DlgKey(handle_, key); });

@@ -102,7 +102,27 @@ int DlgMessageBox(HDLG, const std::string &text, int buttons, int icon) {
 
 void WarningBox(const std::string &text) { ReportError(text.c_str()); }
 
-void DlgHelp(const char *topic) { ShowHelp(topic); }
+bool ListShortcutKey(ZelLv *lv, const DlgNotify &n, bool copyAll) {
+    if (n.code != kLvnKeyDown || n.modifiers != KV9_MOD_CTRL) return false;
+    if (n.key == KV9_KEY_A) {
+        vZelLvSelectAll(lv); // a list that takes one row stays as it is
+        return true;
+    }
+    if (n.key != KV9_KEY_C) return false;
+    if (copyAll)
+        vZelLvCopyToClipboardAll(lv);
+    else
+        vZelLvCopyToClipboard(lv);
+    return true;
+}
+
+void DlgHelp(HDLG dlg, const char *topic) {
+    if (ShowHelp(topic)) return;
+    // Nothing opened (no host hook; this platform has no viewer for the help
+    // file): the user is told instead of a button that does nothing.
+    DlgMessageBox(dlg, FormatC(sZelPoGetText("No help is available here. The help topic is %s."), topic), KV9_BUTTONS_OK,
+                  KV9_ICON_INFORMATION);
+}
 
 // ---------------------------------------------------------------------------
 // The list-dialog protocol
@@ -166,20 +186,27 @@ ZelLvRow SelectedFocus(ZelLv *lv) {
     return nullptr;
 }
 
-void ListNotify(ListDlg &l, const DlgNotify &n) {
-    if (n.control != l.shape->listControl) return; // other controls' notifications are ignored
+void DeleteAndEvaluate(ListDlg &l) {
+    DeleteSelected(l);
+    l.EvaluateButtons();
+}
+
+// Notifications of the list control; the result answers Return (1: taken).
+intptr_t ListNotify(ListDlg &l, const DlgNotify &n) {
+    if (n.control != l.shape->listControl) return 0; // other controls' notifications are ignored
     switch (n.code) {
     case kLvnKeyDown:
-        if (n.key == KV9_KEY_A) {
-            vZelLvSelectAll(l.lv);
+        if (ListShortcutKey(l.lv, n, l.shape->single))
             l.EvaluateButtons();
-        } else if (n.key == KV9_KEY_C) {
-            if (l.shape->single)
-                vZelLvCopyToClipboardAll(l.lv);
-            else
-                vZelLvCopyToClipboard(l.lv);
-        }
+        else if (n.key == KV9_KEY_DELETE && !n.modifiers && IsDlgItemEnabled(l.dlg, kDelete))
+            DeleteAndEvaluate(l); // as the Delete button, which asks first
         break;
+    case kNmReturn:
+        // Return on selected rows opens the focused one as Edit would (and
+        // never closes the list under the user's selection).
+        if (IsDlgItemEnabled(l.dlg, kEdit))
+            if (ZelLvRow row = pZelLvItemGetCurrent(l.lv)) l.kind->Edit(l, row);
+        return 1;
     case kLvnGetDispInfo: vZelLvDispInfoGet(l.lv, const_cast<DlgNotify *>(&n)); break;
     case kLvnColumnClick: vZelLvColumnSort(l.lv, n.column); break;
     case kLvnItemChanged:
@@ -191,6 +218,7 @@ void ListNotify(ListDlg &l, const DlgNotify &n) {
         break;
     default: break;
     }
+    return 0;
 }
 
 intptr_t ListDlgProc(HDLG dlg, const DlgMsg &m) {
@@ -212,7 +240,7 @@ intptr_t ListDlgProc(HDLG dlg, const DlgMsg &m) {
         l->EvaluateButtons();
         return 1;
     }
-    case kWmNotify: ListNotify(*l, *m.notify); return 0;
+    case kWmNotify: return ListNotify(*l, *m.notify);
     case kWmCommand:
         if (m.code != kBnClicked) return 0;
         switch (m.control) {
@@ -225,17 +253,14 @@ intptr_t ListDlgProc(HDLG dlg, const DlgMsg &m) {
         case kEdit:
             if (ZelLvRow row = pZelLvItemGetCurrent(l->lv)) l->kind->Edit(*l, row);
             break;
-        case kDelete:
-            DeleteSelected(*l);
-            l->EvaluateButtons();
-            break;
+        case kDelete: DeleteAndEvaluate(*l); break;
         case kStandard:
             if (l->kind->Standard(*l) == 1) {
                 l->Refill();
                 l->EvaluateButtons();
             }
             break;
-        case kIdHelp: DlgHelp(l->shape->helpTopic); break;
+        case kIdHelp: DlgHelp(dlg, l->shape->helpTopic); break;
         default: l->kind->Command(*l, m.control); break;
         }
         return 0;
@@ -340,6 +365,8 @@ void Copy(HDLG dlg, ChooseContext &c) {
         ReportErrorF("Could not save the file %s", path.c_str());
         return;
     }
+    DlgMessageBox(dlg, FormatC(sZelPoGetText("%d copied to %s."), count, path.c_str()), KV9_BUTTONS_OK,
+                  KV9_ICON_INFORMATION);
     EndDialog(dlg, 1);
 }
 
@@ -367,8 +394,7 @@ intptr_t ChooseProc(HDLG dlg, const DlgMsg &m) {
     case kWmNotify: {
         const DlgNotify &n = *m.notify;
         if (n.control != kChooseList) return 0;
-        if (n.code == kLvnKeyDown && n.key == KV9_KEY_A) {
-            vZelLvSelectAll(c->lv);
+        if (ListShortcutKey(c->lv, n, false)) {
             EvaluateCopy(dlg, *c);
         } else if (n.code == kLvnGetDispInfo) {
             vZelLvDispInfoGet(c->lv, m.notify);

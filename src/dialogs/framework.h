@@ -59,12 +59,20 @@ void SetDlgTextT(HDLG dlg, int control, const char *msgid);
 int DlgMessageBox(HDLG owner, const std::string &text, int buttons, int icon = KV9_ICON_QUESTION);
 // The warning box: "ID already exists", "ID is illegal.", engine errors.
 void WarningBox(const std::string &text);
-// The Help button: opens the topic through the help hook; the dialog stays.
-void DlgHelp(const char *topic);
+// The Help button: opens the topic through the help hook; where nothing can
+// be opened, a message names the topic. The dialog stays.
+void DlgHelp(HDLG dlg, const char *topic);
 
 // ---------------------------------------------------------------------------
 // The list-dialog protocol
 // ---------------------------------------------------------------------------
+
+// The keys every list of the dialogs shares, on a key-down notification:
+// Ctrl+A selects every row where the list takes several; Ctrl+C copies the
+// selected rows, or every row when copyAll (lists that take one row). True
+// when the key was one of them. The letters alone do nothing: they are
+// typed, not commands.
+bool ListShortcutKey(ZelLv *lv, const DlgNotify &n, bool copyAll);
 
 struct ListDlgColumn {
     const char *title; // English, translated when shown

@@ -180,7 +180,7 @@ intptr_t CoSysEditProc(HDLG dlg, const DlgMsg &m) {
             CopyCoSys(st->cs, st->original);
             EndDialog(dlg, 0);
         } else if (m.control == kIdHelp && m.code == kBnClicked) {
-            ShowHelp("IDD_COSYS_EDIT");
+            DlgHelp(dlg, "IDD_COSYS_EDIT");
         }
         break;
     default: break;

@@ -5,11 +5,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dialogs/framework.h"
 #include "dialogs/templates.h"
 #include "install/crs_install.h"
 #include "ui/listview.h"
+#include "platform/folders.h"
+#include "platform/format.h"
+#include "platform/paths.h"
 #include "platform/report.h"
 #include "platform/translate.h"
 #include "platform/ui.h"
@@ -62,14 +66,6 @@ ZelLvRow AddRow(ZelLv *lv, std::initializer_list<const char *> cells) {
     return row;
 }
 
-// The A and C keys of both lists: select all, copy (all rows: the lists
-// select one row at a time).
-void ListKey(ZelLv *lv, int key) {
-    if (key == KV9_KEY_A)
-        vZelLvSelectAll(lv);
-    else if (key == KV9_KEY_C)
-        vZelLvCopyToClipboardAll(lv);
-}
 
 // ---------------------------------------------------------------------------
 // The execute dialog (137)
@@ -87,9 +83,29 @@ void FillParts(ExecuteDlg &e) {
         if (!p.Has(part)) continue;
         const std::string code = std::to_string(p.parts[i].epsg);
         AddRow(e.lv, {sZelPoGetText(p.installed[i] ? "Installed" : "New"), sZelPoGetText(InstallPartText(part)),
-                      p.parts[i].id.c_str(), code.c_str(), p.parts[i].name.c_str()});
+                      p.parts[i].ShownId().c_str(), code.c_str(), p.parts[i].name.c_str()});
     }
     vZelLvRefresh(e.lv);
+}
+
+// The geoid test's value, or why there is none, as `cosys install` says it.
+void ShowGeoidTest(HDLG dlg, const InstallPlan &plan) {
+    if (plan.geoidValid)
+        DlgSetDouble(dlg, kGeoidEdit, "%.3f", plan.geoidHeight);
+    else if (plan.Has(kPartVerSystem))
+        SetDlgItemText(dlg, kGeoidEdit,
+                       FormatC(sZelPoGetText("None: PROJ has no geoid model for %s"),
+                               plan.parts[kPartVerSystem].ShownId().c_str()));
+    else
+        SetDlgItemText(dlg, kGeoidEdit, sZelPoGetText("None: the CRS has no vertical part"));
+}
+
+// After an install: what was written, and where.
+void ConfirmInstalled(HDLG dlg, const std::vector<CatalogueEntry> &written) {
+    std::string text = FormatC(sZelPoGetText("Written to %s:"), JoinPath(DataFolder(), "cosys.ini"));
+    for (const CatalogueEntry &entry : written)
+        text += FormatC("\n%s %s", sZelPoGetText(InstallPartText(entry.part)), entry.key.c_str());
+    DlgMessageBox(dlg, text, KV9_BUTTONS_OK, KV9_ICON_INFORMATION);
 }
 
 intptr_t ExecuteProc(HDLG dlg, const DlgMsg &m) {
@@ -108,7 +124,7 @@ intptr_t ExecuteProc(HDLG dlg, const DlgMsg &m) {
         AddColumns(e->lv, kPartColumns);
         vZelLvSingleSelect(e->lv);
         FillParts(*e);
-        if (e->plan->geoidValid) DlgSetDouble(dlg, kGeoidEdit, "%.3f", e->plan->geoidHeight);
+        ShowGeoidTest(dlg, *e->plan);
         CheckDlgButton(dlg, kGeoidCheck, e->plan->geoidValid);
         // Nothing to write when every part is there already.
         EnableDlgItem(dlg, kIdOk, e->plan->AnythingNew());
@@ -117,18 +133,22 @@ intptr_t ExecuteProc(HDLG dlg, const DlgMsg &m) {
         if (m.notify->control != kPartsList) return 0;
         if (m.notify->code == kLvnGetDispInfo) vZelLvDispInfoGet(e->lv, m.notify);
         if (m.notify->code == kLvnColumnClick) vZelLvColumnSort(e->lv, m.notify->column);
-        if (m.notify->code == kLvnKeyDown) ListKey(e->lv, m.notify->key);
+        ListShortcutKey(e->lv, *m.notify, true); // the parts list takes one row
         return 0;
     case kWmCommand:
         if (m.code != kBnClicked) return 0;
         if (m.control == kIdOk) {
             // A failed write was told; the dialog stays so the user sees
             // that nothing was installed.
-            if (InstallNewParts(*e->plan, IsDlgButtonChecked(dlg, kGeoidCheck))) EndDialog(dlg, 1);
+            const bool geoidByProj = IsDlgButtonChecked(dlg, kGeoidCheck);
+            const std::vector<CatalogueEntry> entries = PlannedEntries(*e->plan, geoidByProj);
+            if (!InstallNewParts(*e->plan, geoidByProj)) return 0;
+            ConfirmInstalled(dlg, entries);
+            EndDialog(dlg, 1);
         } else if (m.control == kIdCancel) {
             EndDialog(dlg, 0);
         } else if (m.control == kIdHelp) {
-            DlgHelp(kExecuteHelp);
+            DlgHelp(dlg, kExecuteHelp);
         }
         return 0;
     case kWmDestroy:
@@ -189,13 +209,18 @@ void Install(ListState &s, ZelLvRow row) {
     DialogBoxParam(s.dlg, 137, ExecuteProc, &e);
 }
 
-void ListNotify(ListState &s, DlgNotify &n) {
-    if (n.control != kCrsList) return;
+// Notifications of the CRS list; the result answers Return (1: taken).
+intptr_t ListNotify(ListState &s, DlgNotify &n) {
+    if (n.control != kCrsList) return 0;
     switch (n.code) {
     case kLvnKeyDown:
-        ListKey(s.lv, n.key);
+        ListShortcutKey(s.lv, n, false);
         EvaluateInstall(s);
         break;
+    case kNmReturn:
+        // Return installs the one selected CRS, as a double click does.
+        if (iZelLvSelectedGetCount(s.lv) == 1) Install(s, pZelLvSelectedGetFirst(s.lv));
+        return 1;
     case kLvnGetDispInfo: vZelLvDispInfoGet(s.lv, &n); break;
     case kLvnColumnClick: vZelLvColumnSort(s.lv, n.column); break;
     case kLvnItemChanged:
@@ -205,6 +230,7 @@ void ListNotify(ListState &s, DlgNotify &n) {
     case kNmDblClk: Install(s, pZelLvItemGetCurrent(s.lv)); break;
     default: break;
     }
+    return 0;
 }
 
 void InitList(HDLG dlg, ListState &s) {
@@ -226,8 +252,7 @@ void InitList(HDLG dlg, ListState &s) {
     s.lv = pZelLvOpen(dlg, kCrsList);
     AddColumns(s.lv, kCrsColumns);
     vZelLvSetExDataSize(s.lv, sizeof(size_t));
-    vZelLvSingleSelect(s.lv);
-    Refill(s);
+    Refill(s); // several rows can be selected (and copied); one is installed
 }
 
 intptr_t ListProc(HDLG dlg, const DlgMsg &m) {
@@ -235,7 +260,7 @@ intptr_t ListProc(HDLG dlg, const DlgMsg &m) {
     if (!s) return 0;
     switch (m.kind) {
     case kWmInitDialog: InitList(dlg, *s); return 1;
-    case kWmNotify: ListNotify(*s, *m.notify); return 0;
+    case kWmNotify: return ListNotify(*s, *m.notify);
     case kWmCommand:
         switch (m.control) {
         case kCodeEdit:
@@ -258,7 +283,7 @@ intptr_t ListProc(HDLG dlg, const DlgMsg &m) {
             if (m.code == kBnClicked) EndDialog(dlg, m.control == kIdOk ? 1 : 0);
             break;
         case kIdHelp:
-            if (m.code == kBnClicked) DlgHelp(kListHelp);
+            if (m.code == kBnClicked) DlgHelp(dlg, kListHelp);
             break;
         default: break;
         }

@@ -81,7 +81,7 @@ intptr_t RefSysEditProc(HDLG dlg, const DlgMsg &m) {
         *r = st->original;
         EndDialog(dlg, 0);
     } else if (m.control == kIdHelp) {
-        ShowHelp("IDD_REFERENCE_SYSTEM_EDIT");
+        DlgHelp(dlg, "IDD_REFERENCE_SYSTEM_EDIT");
     }
     return 0;
 }

@@ -130,6 +130,17 @@ int GeoidGroup(Builder &b, int groupId, const char *title, int y, bool withMetho
     return y + 14 + rows * kRow + kGap;
 }
 
+// The identity rows of the horizontal and vertical system edits: ID, name,
+// EPSG code and national code; the y of the last row returned.
+int SystemIdentity(Builder &b) {
+    int y = kMargin;
+    b.Field(1018, "ID", Edit(1006, 100, y, 120, kIdField));
+    b.Field(1019, "Name", Edit(1007, 100, y += kRow, 260));
+    b.Field(1032, "EPSG code", Edit(1010, 100, y += kRow, 60));
+    b.Field(1033, "National code", Edit(1016, 100, y += kRow, 120));
+    return y;
+}
+
 // The fields every transformation edit dialog shares: ID, from and to
 // systems, description; y after them returned in *next.
 void TransCommon(Builder &b, int fromLabel, int toLabel, int descLabel, int *next,
@@ -159,12 +170,12 @@ void ParameterGroup(Builder &b, int y, std::initializer_list<std::pair<int, cons
     int label = labelBase;
     int ry = y + 12;
     for (auto &[id, text] : left) {
-        b.Field(label++, text, Edit(id, 42, ry, 100), kMargin + 6, 26);
+        b.Field(label++, text, Edit(id, 50, ry, 95), kMargin + 6, 34);
         ry += kRow;
     }
     ry = y + 12;
     for (auto &[id, text] : right) {
-        b.Field(label++, text, Edit(id, 190, ry, 100), 155, 30);
+        b.Field(label++, text, Edit(id, 192, ry, 100), 152, 36);
         ry += kRow;
     }
 }
@@ -176,10 +187,10 @@ DlgTemplate Helmert(int number, const char *caption, bool affine) {
     TransFlags(b, y);
     y += kRow;
     if (affine)
-        ParameterGroup(b, y, {{1035, "A0:"}, {1042, "A1:"}, {1046, "A2:"}}, {{1043, "B0:"}, {1044, "B1:"}, {1047, "B2:"}},
+        ParameterGroup(b, y, {{1035, "A0 (E):"}, {1042, "A1:"}, {1046, "A2:"}}, {{1043, "B0 (N):"}, {1044, "B1:"}, {1047, "B2:"}},
                        1200);
     else
-        ParameterGroup(b, y, {{1035, "A0:"}, {1042, "A1:"}}, {{1043, "B0:"}, {1044, "B1:"}}, 1200);
+        ParameterGroup(b, y, {{1035, "A0 (E):"}, {1042, "A1:"}}, {{1043, "B0 (N):"}, {1044, "B1:"}}, 1200);
     y += 14 + (affine ? 3 : 2) * kRow + kGap;
     b.Field(1026, "Date calculated", Edit(1045, 100, y, 60));
     b.Add(Button(1071, "Copy", 250, y));
@@ -267,11 +278,7 @@ std::vector<DlgTemplate> MakeTemplates() {
                              {{1002, "New..."}, {1003, "Edit..."}, {1004, "Delete"}, {1031, "Standard"}, {1058, "Datum..."}}));
     {
         Builder b(103, nullptr);
-        int y = kMargin;
-        b.Field(1018, "ID", Edit(1006, 100, y, 120, kIdField));
-        b.Field(1019, "Name", Edit(1007, 100, y += kRow, 260));
-        b.Field(1032, "EPSG code", Edit(1010, 100, y += kRow, 60));
-        b.Field(1033, "National code", Edit(1016, 100, y += kRow, 120));
+        int y = SystemIdentity(b);
         b.Field(1028, "Map projection", Combo(1011, 100, y += kRow, 260, true));
         b.Field(1031, "UserCoordSystem", Combo(1025, 100, y += kRow, 260, true));
         b.Field(1020, "Ref longitude (gra)", Edit(1012, 100, y += kRow, 120));
@@ -313,11 +320,7 @@ std::vector<DlgTemplate> MakeTemplates() {
                               {1119, "Geoide models..."}}));
     {
         Builder b(129, nullptr);
-        int y = kMargin;
-        b.Field(1018, "ID", Edit(1006, 100, y, 120, kIdField));
-        b.Field(1019, "Name", Edit(1007, 100, y += kRow, 260));
-        b.Field(1032, "EPSG code", Edit(1010, 100, y += kRow, 60));
-        b.Field(1033, "National code", Edit(1016, 100, y += kRow, 120));
+        int y = SystemIdentity(b);
         b.Field(1030, "Datum", Combo(1029, 100, y += kRow, 200, true));
         b.Field(1095, "Vertical datum name", Edit(1096, 100, y += kRow, 260, kShown));
         y = GeoidGroup(b, 1031, "Geoide height calculation", y + kRow, true);
@@ -456,7 +459,7 @@ std::vector<DlgTemplate> MakeTemplates() {
         y += kRow;
         b.Add(Check(1415, "Only supported map projection methods", kMargin, y, 250));
         y += kRow;
-        b.Add(List(1420, kMargin, y, 470, 180, true));
+        b.Add(List(1420, kMargin, y, 470, 180, false));
         y += 180 + kGap;
         b.Add(Button(1421, "Install selected CRS...", kMargin, y, 100));
         b.ButtonRow(y, 477, {{1, "Close"}, {9, "Help"}});
@@ -468,7 +471,7 @@ std::vector<DlgTemplate> MakeTemplates() {
         b.Add(List(1430, kMargin, y, 470, 80, true));
         y += 80 + kGap;
         b.Add(Label(1431, "Geoide height calculation test for center of coverage:", kMargin, y, 200));
-        b.Add(Edit(1432, 210, y, 80, kShown));
+        b.Add(Edit(1432, 210, y, 260, kShown)); // the value, or why there is none
         y += kRow;
         b.Add(Check(1433, "Install geoide model transformation using proj", kMargin, y, 250));
         y += kRow + kGap;

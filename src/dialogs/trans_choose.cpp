@@ -223,7 +223,7 @@ intptr_t ChooseProc(HDLG dlg, const DlgMsg &m) {
         } else if (m.code == kBnClicked) {
             if (m.control == kIdOk) Take(dlg, *st);
             if (m.control == kIdCancel) EndDialog(dlg, 0);
-            if (m.control == kIdHelp) DlgHelp("IDD_TRANS_CHOOSE");
+            if (m.control == kIdHelp) DlgHelp(dlg, "IDD_TRANS_CHOOSE");
         }
         return 0;
     case kWmDestroy:

@@ -118,10 +118,13 @@ void CommitTransCommon(const TransEdit &e, const TransCommonValues &v, bool take
     t->Default = v.deflt ? 1 : 0;
 }
 
-void CopyTransDocumentation(ZEL_TRANS *t) {
+void CopyTransDocumentation(HDLG dlg, ZEL_TRANS *t) {
     if (!boClipTextBegin()) return;
     iClipTextAdd(TransDocumentation(t));
-    boClipTextEnd();
+    // A failure was told by the clipboard; a success is said, as nothing
+    // else shows that the button did anything.
+    if (boClipTextEnd())
+        DlgMessageBox(dlg, sZelPoGetText("The parameters are on the clipboard."), KV9_BUTTONS_OK, KV9_ICON_INFORMATION);
 }
 
 void TransMessage(HDLG dlg, const char *msgid) { DlgMessageBox(dlg, sZelPoGetText(msgid), KV9_BUTTONS_OK, KV9_ICON_WARNING); }
@@ -160,7 +163,7 @@ bool TransEditButton(HDLG dlg, const DlgMsg &m, const char *helpTopic, const std
         if (save()) EndDialog(dlg, 1);
         return true;
     case kIdCancel: EndDialog(dlg, 0); return true;
-    case kIdHelp: DlgHelp(helpTopic); return true;
+    case kIdHelp: DlgHelp(dlg, helpTopic); return true;
     default: return false;
     }
 }

@@ -80,8 +80,9 @@ template <typename T> T *TransEditData(HDLG dlg, const DlgMsg &m) {
 // Cancel ends with 0, Help opens the topic. False for any other message.
 bool TransEditButton(HDLG dlg, const DlgMsg &m, const char *helpTopic, const std::function<bool()> &save);
 
-// The record's documentation text onto the clipboard (the Copy buttons).
-void CopyTransDocumentation(ZEL_TRANS *t);
+// The record's documentation text onto the clipboard (the Copy buttons),
+// and the user told it is there.
+void CopyTransDocumentation(HDLG dlg, ZEL_TRANS *t);
 // A message box of an edit dialog with only OK: the text through the
 // translator.
 void TransMessage(HDLG dlg, const char *msgid);

@@ -35,6 +35,10 @@ constexpr std::array<ParamField<AffineParams>, 6> kAffineFields{{
 
 constexpr int kDate = 1045;
 constexpr int kCopy = 1071;
+// The labels of the offsets A0 and B0 (the parameter labels count from 1200,
+// the first column's first).
+constexpr int kA0Label = 1200;
+int B0Label(bool affine) { return affine ? 1203 : 1202; }
 
 struct HelmertEdit {
     TransEdit *e;
@@ -53,6 +57,16 @@ template <typename P> bool CheckParams(HDLG dlg, std::span<const ParamField<P>> 
 template <typename P> P ReadParams(HDLG dlg, std::span<const ParamField<P>> fields, P p) {
     for (const auto &f : fields) p.*(f.value) = ReadNumber(dlg, f.field, p.*(f.value));
     return p;
+}
+
+// The offsets labelled by the axis they shift in the view the fields are
+// read in (the user axes of the systems chosen), as the documentation and
+// `cosys estimate` label them: a parameter copied from either lands in its
+// own field.
+void LabelOffsets(HDLG dlg, const HelmertEdit &h) {
+    const TransFields &f = h.e->f;
+    const bool north = ShownFirstRowIsNorth(TransSystemOf(dlg, f.from).c_str(), TransSystemOf(dlg, f.to).c_str());
+    SetTransTexts(dlg, {{kA0Label, north ? "A0 (N):" : "A0 (E):"}, {B0Label(h.affine), north ? "B0 (E):" : "B0 (N):"}});
 }
 
 void InitHelmert(HDLG dlg, const HelmertEdit &h) {
@@ -76,6 +90,7 @@ void InitHelmert(HDLG dlg, const HelmertEdit &h) {
     }
     SetEditLimit(dlg, kDate, sizeof e.t->CalcDate - 1);
     SetDlgItemText(dlg, kDate, e.t->CalcDate);
+    LabelOffsets(dlg, h);
     EnableTransSave(dlg, e.f);
 }
 
@@ -115,10 +130,11 @@ intptr_t HelmertProc(HDLG dlg, const DlgMsg &m) {
     if (m.kind == kWmInitDialog) {
         InitHelmert(dlg, *h);
     } else if (IsTransFieldChange(m, h->e->f)) {
+        if (m.control != h->e->f.id) LabelOffsets(dlg, *h);
         EnableTransSave(dlg, h->e->f);
     } else if (!TransEditButton(dlg, m, topic, [&] { return SaveHelmert(dlg, *h); }) && m.kind == kWmCommand &&
                m.control == kCopy && m.code == kBnClicked) {
-        CopyTransDocumentation(h->e->t);
+        CopyTransDocumentation(dlg, h->e->t);
     }
     return 0;
 }

@@ -86,7 +86,7 @@ intptr_t PageProc(HDLG page, const DlgMsg &m) {
         if (r->page == page) r->page = nullptr;
         break;
     case kWmCommand:
-        if (r && m.control == kCopy && m.code == kBnClicked) CopyTransDocumentation(r->e->t);
+        if (r && m.control == kCopy && m.code == kBnClicked) CopyTransDocumentation(page, r->e->t);
         break;
     default: break;
     }

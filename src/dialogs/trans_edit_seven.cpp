@@ -100,7 +100,7 @@ intptr_t SevenProc(HDLG dlg, const DlgMsg &m) {
         InitSeven(dlg, *e);
     } else if (!TransEditButton(dlg, m, "IDD_TRANS_7PARAMETER_EDIT", [&] { return SaveSeven(dlg, *e); }) &&
                m.kind == kWmCommand && m.control == kCopy && m.code == kBnClicked) {
-        CopyTransDocumentation(e->t);
+        CopyTransDocumentation(dlg, e->t);
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "dialogs/trans_edit.h"
 #include "ui/filedlg.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -19,6 +20,7 @@
 #include "platform/ui.h"
 #include "transform/estimate.h"
 #include "transform/kinds.h"
+#include "transform/plane_estimate.h"
 #include "transform/trans.h"
 #include "transform/trans_error.h"
 
@@ -76,6 +78,27 @@ TransReportOpener &ReportOpener() {
     return opener;
 }
 
+// What an estimation gave, before the edit dialog shows the parameters: the
+// residual of every common point, the mean error of a coordinate and where
+// the report was written (the desktop may not open it).
+void ShowEstimate(const ZEL_TRANS *t) {
+    std::string text = FormatC(sZelPoGetText("Residuals of the %d common points (metres):"),
+                               t->Residuals ? static_cast<int>(t->Residuals->items.size()) : 0);
+    text += FormatC("\n%-20s %9s %9s", sZelPoGetText("Point"), "dN", "dE");
+    if (t->Residuals)
+        for (const TransResidual &r : t->Residuals->items) text += FormatC("\n%-20s %9.3f %9.3f", r.Id, r.dN, r.dE);
+    const double meanError = t->Plane ? t->Plane->MeanError : 0;
+    if (meanError == kNoRedundancy)
+        text += "\n\n" + std::string(sZelPoGetText("No mean error: the points fix the parameters exactly."));
+    else
+        text += "\n\n" + FormatC(sZelPoGetText("Mean error of a coordinate: %.3f"), meanError);
+    const std::string report = EstimateReportPath();
+    text += "\n" + (PathExists(report.c_str()) ? FormatC(sZelPoGetText("Report: %s"), report.c_str())
+                                               : FormatC(sZelPoGetText("The report could not be written: %s"),
+                                                         report.c_str()));
+    Ui().MessageBox(text, "", KV9_ICON_INFORMATION, KV9_BUTTONS_OK);
+}
+
 // Estimates a new Helmert or affine record from two point files the user
 // picks. A cancelled choice leaves the record as it was; a failure is told,
 // and the edit dialog opens all the same.
@@ -93,7 +116,10 @@ void EstimateNew(ZEL_TRANS *t, int code) {
         else
             OpenWithDesktop(report, folder);
     };
-    if (!EstimateFromFiles(t, code, dialogs) && !cancelled) WarningBox(TransLastError());
+    if (EstimateFromFiles(t, code, dialogs))
+        ShowEstimate(t);
+    else if (!cancelled)
+        WarningBox(TransLastError());
 }
 
 // The row whose Id names the same entry (entry names ignore case), or 0.

@@ -141,7 +141,7 @@ void CoSysVerCommand(HDLG dlg, CoSysVerEdit &st, const DlgMsg &m) {
         *v = st.original;
         EndDialog(dlg, 0);
         break;
-    case kIdHelp: ShowHelp("IDD_COSYS_VER_EDIT"); break;
+    case kIdHelp: DlgHelp(dlg, "IDD_COSYS_VER_EDIT"); break;
     default: break;
     }
 }
@@ -294,7 +294,7 @@ intptr_t GeoideEditProc(HDLG dlg, const DlgMsg &m) {
         } else if (m.control == kIdCancel) {
             EndDialog(dlg, 0);
         } else if (m.control == kIdHelp) {
-            ShowHelp("IDD_GEOIDE_EDIT");
+            DlgHelp(dlg, "IDD_GEOIDE_EDIT");
         }
     }
     return 0;

@@ -425,6 +425,35 @@ CrsAnalysis AnalyseCrsObject(PJ_CONTEXT *ctx, const PJ *obj, const CrsInfo &crs,
 // The catalogue
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A system the catalogue holds under another Id with the system's EPSG code
+// is that system: installing it would write the same coordinate system a
+// second time. Its datum is then the one the catalogue's system names.
+void HeldByCode(InstallPlan &plan, InstallPart system, InstallPart datum) {
+    const bool vertical = system == kPartVerSystem;
+    if (!plan.Has(system) || plan.installed[system]) return;
+    char id[sizeof ZEL_COSYS{}.Id];
+    if (!FindIdByCode(vertical, "EPSG", std::to_string(plan.parts[system].epsg).c_str(), id, sizeof id)) return;
+    plan.installed[system] = true;
+    plan.parts[system].heldAs = id;
+    if (!plan.Has(datum)) return;
+    std::string datumId;
+    if (vertical) {
+        if (ZEL_COSYS_VER *v = LoadCoSysVer(id)) {
+            datumId = v->VerDatum;
+            FreeCoSysVer(v);
+        }
+    } else if (ZEL_COSYS *cs = LoadCoSys(id)) {
+        datumId = cs->Datum.Id;
+        FreeCoSys(cs);
+    }
+    plan.installed[datum] = true;
+    if (!datumId.empty() && datumId != plan.parts[datum].id) plan.parts[datum].heldAs = datumId;
+}
+
+} // namespace
+
 void ReadInstalledFlags(InstallPlan &plan) {
     IniFile *ini = OpenCatalogueForRead();
     char value[8];
@@ -440,6 +469,8 @@ void ReadInstalledFlags(InstallPlan &plan) {
     CopyField(vd.Id, plan.parts[kPartVerDatum].id.c_str());
     plan.installed[kPartVerDatum] = plan.Has(kPartVerDatum) && ReadVerDatum(&vd, ini, 1);
     IniClose(ini);
+    HeldByCode(plan, kPartHorSystem, kPartHorDatum);
+    HeldByCode(plan, kPartVerSystem, kPartVerDatum);
 }
 
 std::vector<CatalogueEntry> PlannedEntries(const InstallPlan &plan, bool geoidByProj) {

@@ -108,6 +108,11 @@ struct InstallPlan {
         int epsg = 0;
         std::string id;   // "EPSG:" + code
         std::string name;
+        // The catalogue entry that is this part under another Id (set by
+        // ReadInstalledFlags): "EUR89 32" for EPSG:25832; empty otherwise.
+        std::string heldAs;
+        // The Id the catalogue knows the part by.
+        const std::string &ShownId() const { return heldAs.empty() ? id : heldAs; }
     };
     Part parts[kInstallParts];
     // Horizontal system: origin in degrees, false easting and northing in
@@ -154,7 +159,9 @@ CrsAnalysis AnalyseCrs(PJ_CONTEXT *ctx, const CrsInfo &crs, bool geoidTest);
 // gives only the area of use for the geoid test.
 CrsAnalysis AnalyseCrsObject(PJ_CONTEXT *ctx, const PJ *obj, const CrsInfo &crs, bool geoidTest);
 
-// Which parts the catalogue (Data cosys.ini, else Sys) already holds.
+// Which parts the catalogue (Data cosys.ini, else Sys) already holds: by
+// their Id, and a system also by its EPSG code (a delivered system such as
+// "EUR89 32" carries 25832), together with the datum that system names.
 void ReadInstalledFlags(InstallPlan &plan);
 
 // One entry an install writes: section, key and value of cosys.ini.

@@ -164,7 +164,7 @@ extern "C" KV9_API int Kv9CrsInstallPart(KV9_CRS_INSTALL *install, int part, con
         const InstallPlan &plan = install->analysis.plan;
         const auto which = static_cast<InstallPart>(part);
         if (!plan.Has(which)) return 0;
-        if (id) *id = plan.parts[part].id.c_str();
+        if (id) *id = plan.parts[part].ShownId().c_str();
         if (name) *name = plan.parts[part].name.c_str();
         if (installed) *installed = plan.installed[part] ? 1 : 0;
         return 1;

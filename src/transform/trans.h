@@ -94,6 +94,13 @@ int GetShownParams(const ZEL_TRANS *t, const TransKindDesc &kind, TransParams &p
 // The source system's user system when both systems share their axis order
 // (their MatXIndex and MatYIndex); false otherwise.
 bool UserAxesApply(const ZEL_TRANS *t, ZEL_USERSYS *user);
+// Whether the first parameter row of the shown view (A0, A1…, the first
+// translation) is the northing's: the user's axes of the source system put
+// northing first (the surveyor's X north, Y east) and the view applies.
+// Stored parameters always have the easting's row first.
+bool ShownFirstRowIsNorth(const ZEL_TRANS *t);
+// The same for a transformation between two systems by their Ids.
+bool ShownFirstRowIsNorth(const char *fromId, const char *toId);
 // The views themselves (stored to shown); the setters apply their inverse.
 void SevenToUserAxes(const ZEL_USERSYS &u, SevenParams &p);
 void HelmertToUserAxes(const ZEL_USERSYS &u, HelmertParams &p);

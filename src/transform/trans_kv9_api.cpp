@@ -46,24 +46,25 @@ struct NamedParam {
     double value;
 };
 
-// The estimated parameters of the record's plane type, as the report names them.
+// The estimated parameters of the record's plane type, named and valued as
+// the report, the documentation and the edit dialogs show them (in the
+// user's axes of the record's systems), so that no reader meets one A0 here
+// and another there.
 int Params(const ZEL_TRANS *t, NamedParam (&out)[6]) {
-    const UxTransform *ux = t->Plane;
-    if (!ux) return 0;
-    if (const HelmertParams *h = UxGetHelmert(ux)) {
-        out[0] = {"A0", h->A0};
-        out[1] = {"A1", h->A1};
-        out[2] = {"B0", h->B0};
-        out[3] = {"B1", h->B1};
+    if (HelmertParams h; UxGetHelmert(t->Plane) && GetHelmertParams(t, &h, 0)) {
+        out[0] = {"A0", h.A0};
+        out[1] = {"A1", h.A1};
+        out[2] = {"B0", h.B0};
+        out[3] = {"B1", h.B1};
         return 4;
     }
-    if (const AffineParams *a = UxGetAffine(ux)) {
-        out[0] = {"A0", a->A0};
-        out[1] = {"A1", a->A1};
-        out[2] = {"A2", a->A2};
-        out[3] = {"B0", a->B0};
-        out[4] = {"B1", a->B1};
-        out[5] = {"B2", a->B2};
+    if (AffineParams a; UxGetAffine(t->Plane) && GetAffineParams(t, &a, 0)) {
+        out[0] = {"A0", a.A0};
+        out[1] = {"A1", a.A1};
+        out[2] = {"A2", a.A2};
+        out[3] = {"B0", a.B0};
+        out[4] = {"B1", a.B1};
+        out[5] = {"B2", a.B2};
         return 6;
     }
     return 0;
@@ -156,6 +157,10 @@ extern "C" KV9_API int Kv9TransEstimateParam(const ZEL_TRANS *trans, int index, 
         if (value) *value = p[index].value;
         return 1;
     });
+}
+
+extern "C" KV9_API int Kv9TransShownFirstAxis(const ZEL_TRANS *trans) {
+    return Guard(0, [&] { return trans && trans->Plane ? (ShownFirstRowIsNorth(trans) ? 'N' : 'E') : 0; });
 }
 
 extern "C" KV9_API int Kv9TransEstimateCommonPoints(const ZEL_TRANS *trans) {

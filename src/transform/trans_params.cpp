@@ -132,14 +132,26 @@ int GetShownParams(const ZEL_TRANS *t, const TransKindDesc &kind, TransParams &p
     return 1;
 }
 
-bool UserAxesApply(const ZEL_TRANS *t, ZEL_USERSYS *user) {
-    if (!t) return false;
-    ZEL_USERSYS from = UserSysOf(t->FromCoSys);
-    ZEL_USERSYS to = UserSysOf(t->ToCoSys);
+namespace {
+
+bool UserAxesApply(const char *fromId, const char *toId, ZEL_USERSYS *user) {
+    ZEL_USERSYS from = UserSysOf(fromId);
+    ZEL_USERSYS to = UserSysOf(toId);
     if (from.MatXIndex != to.MatXIndex || from.MatYIndex != to.MatYIndex) return false;
     if (user) *user = from;
     return true;
 }
+
+} // namespace
+
+bool UserAxesApply(const ZEL_TRANS *t, ZEL_USERSYS *user) { return t && UserAxesApply(t->FromCoSys, t->ToCoSys, user); }
+
+bool ShownFirstRowIsNorth(const char *fromId, const char *toId) {
+    ZEL_USERSYS u;
+    return fromId && toId && UserAxesApply(fromId, toId, &u) && u.MatXIndex == 1;
+}
+
+bool ShownFirstRowIsNorth(const ZEL_TRANS *t) { return t && ShownFirstRowIsNorth(t->FromCoSys, t->ToCoSys); }
 
 void SevenToUserAxes(const ZEL_USERSYS &u, SevenParams &p) { ToUserAxes(u, p); }
 void HelmertToUserAxes(const ZEL_USERSYS &u, HelmertParams &p) { ToUserAxes(u, p); }

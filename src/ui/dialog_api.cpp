@@ -149,12 +149,83 @@ void SendListNotify(Dialog *d, int id, int code, int row) {
     SendNotify(d, n);
 }
 
-// Selects only the row at index (the click and the arrow keys).
+// Selects only the row at index (the click and the arrow keys); it becomes
+// the anchor of later Shift ranges.
 void SelectOnly(Dialog *d, Control *c, int index) {
     std::vector<ListRow *> rows = ShownRows(c);
     std::vector<std::pair<ListRow *, bool>> sel;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) sel.push_back({rows[static_cast<size_t>(i)], i == index});
+    if (index >= 0) c->anchorRow = rows[static_cast<size_t>(index)];
     ChangeRows(d, c, sel, index >= 0 ? rows[static_cast<size_t>(index)] : c->focusRow);
+}
+
+// Shift with a click or a moving key in a list that takes several rows: the
+// rows from the anchor to index are selected and index gets the focus; the
+// others keep their selection only with Ctrl held as well.
+void SelectRange(Dialog *d, Control *c, int index, bool keepOthers) {
+    std::vector<ListRow *> rows = ShownRows(c);
+    int anchor = c->anchorRow ? ShownIndex(c, c->anchorRow) : -1;
+    if (anchor < 0) anchor = c->focusRow ? ShownIndex(c, c->focusRow) : index;
+    if (anchor < 0) anchor = index;
+    const int lo = std::min(anchor, index), hi = std::max(anchor, index);
+    std::vector<std::pair<ListRow *, bool>> sel;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        ListRow *r = rows[static_cast<size_t>(i)];
+        sel.push_back({r, (i >= lo && i <= hi) || (keepOthers && r->selected)});
+    }
+    if (!c->anchorRow || ShownIndex(c, c->anchorRow) < 0) c->anchorRow = rows[static_cast<size_t>(anchor)];
+    ChangeRows(d, c, sel, rows[static_cast<size_t>(index)]);
+}
+
+// Rows a Page Up or Page Down passes over: those the list shows at once, at
+// about 8 dialog units a row below a header of 10 (the templates' font),
+// less the one kept in view.
+int PageRows(const Control *c) { return std::max(1, (c->rect.bottom - c->rect.top - 10) / 8 - 1); }
+
+// The row a moving key goes to from the focused row at (-1: none), or -1
+// for a key that does not move.
+int MoveTarget(int key, int at, int count) {
+    const int last = count - 1;
+    switch (key) {
+    case KV9_KEY_UP: return std::max(at - 1, 0);
+    case KV9_KEY_DOWN: return std::min(at + 1, last);
+    case KV9_KEY_HOME: return 0;
+    case KV9_KEY_END: return last;
+    default: return -1;
+    }
+}
+
+// Return offered to a focused list with a selected row: the dialog says
+// (non-zero) when it took the key, as a list dialog does by opening the row.
+bool ReturnToList(Dialog *d) {
+    Control *c = FindControl(d, FocusItem(d));
+    if (!c || c->cls != KV9_CTL_LIST_VIEW || !c->enabled || !c->visible) return false;
+    std::vector<ListRow *> rows = ShownRows(c);
+    if (std::none_of(rows.begin(), rows.end(), [](const ListRow *r) { return r->selected; })) return false;
+    DlgNotify n;
+    n.control = c->id;
+    n.code = kNmReturn;
+    n.row = c->focusRow ? ShownIndex(c, c->focusRow) : -1;
+    return SendNotify(d, n) != 0;
+}
+
+// Ctrl+Tab (Shift: backwards) chooses the neighbouring tab of the dialog's
+// first tab control that can be used, wrapping at the ends; false when the
+// dialog has none.
+bool SwitchTab(Dialog *d, bool backwards) {
+    for (auto &c : d->controls) {
+        if (c->cls != KV9_CTL_TAB || !c->enabled || !c->visible || c->items.empty()) continue;
+        const int n = static_cast<int>(c->items.size());
+        const int item = ((c->curSel < 0 ? 0 : c->curSel) + (backwards ? n - 1 : 1)) % n;
+        if (item == c->curSel) return true;
+        ComboSetCurSel(d, c->id, item);
+        DlgNotify note;
+        note.control = c->id;
+        note.code = kTcnSelChange;
+        SendNotify(d, note);
+        return true;
+    }
+    return false;
 }
 
 // The page that is offered a key before the dialog, if any.
@@ -571,18 +642,24 @@ KV9_API int Kv9DlgListClick(KV9_DIALOG *h, int id, int row, int flags) {
         rows = ShownRows(c);
         if (row >= static_cast<int>(rows.size())) return KV9_DLG_OK;
         bool single = (c->style & KV9_STYLE_SINGLE_SEL) != 0;
-        std::vector<std::pair<ListRow *, bool>> sel;
-        ListRow *focus = c->focusRow;
-        for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-            ListRow *x = rows[static_cast<size_t>(i)];
-            bool s;
-            if (row < 0) s = false; // the empty area clears the selection
-            else if (i == row) s = (flags & KV9_CLICK_CTRL) ? !x->selected : true;
-            else s = (flags & KV9_CLICK_CTRL) && !single ? x->selected : false;
-            sel.push_back({x, s});
+        const bool ctrl = (flags & (KV9_CLICK_CTRL | KV9_MOD_CTRL)) != 0;
+        const bool shift = (flags & (KV9_CLICK_SHIFT | KV9_MOD_SHIFT)) != 0;
+        if (shift && !single && row >= 0) {
+            SelectRange(d, c, row, ctrl);
+        } else {
+            std::vector<std::pair<ListRow *, bool>> sel;
+            ListRow *focus = c->focusRow;
+            for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+                ListRow *x = rows[static_cast<size_t>(i)];
+                bool s;
+                if (row < 0) s = false; // the empty area clears the selection
+                else if (i == row) s = ctrl ? !x->selected : true;
+                else s = ctrl && !single ? x->selected : false;
+                sel.push_back({x, s});
+            }
+            if (row >= 0) focus = c->anchorRow = rows[static_cast<size_t>(row)];
+            ChangeRows(d, c, sel, focus);
         }
-        if (row >= 0) focus = rows[static_cast<size_t>(row)];
-        ChangeRows(d, c, sel, focus);
         if (DialogEnded(d)) return KV9_DLG_OK;
         SendListNotify(d, id, kNmClick, row);
         if ((flags & KV9_CLICK_DOUBLE) && !DialogEnded(d)) SendListNotify(d, id, kNmDblClk, row);
@@ -596,21 +673,35 @@ KV9_API int Kv9DlgListKey(KV9_DIALOG *h, int id, int key) {
         Control *c;
         int r = ForAction(h, id, &d, &c, kLists);
         if (r != KV9_DLG_OK) return r;
+        const int mods = key & KV9_MOD_MASK;
+        key &= ~KV9_MOD_MASK;
         MoveFocus(d, id);
         if (DialogEnded(d)) return KV9_DLG_OK;
         DlgNotify n;
         n.control = id;
         n.code = kLvnKeyDown;
         n.key = key;
+        n.modifiers = mods;
         SendNotify(d, n);
         if (DialogEnded(d) || !(c = FindControl(d, id))) return KV9_DLG_OK;
-        if (key == KV9_KEY_UP || key == KV9_KEY_DOWN) {
-            std::vector<ListRow *> rows = ShownRows(c);
-            if (rows.empty()) return KV9_DLG_OK;
-            int at = c->focusRow ? ShownIndex(c, c->focusRow) : -1;
-            int to = key == KV9_KEY_UP ? std::max(at - 1, 0) : std::min(at + 1, static_cast<int>(rows.size()) - 1);
-            SelectOnly(d, c, to);
+        if (key == KV9_KEY_RETURN) {
+            if (ReturnToList(d) || DialogEnded(d)) return KV9_DLG_OK;
+            if (!d->parent) DialogKey(d, key, false);
+            else if (!DialogKey(d, key, true)) DialogKey(TopLevel(d), key, false);
+            return KV9_DLG_OK;
         }
+        std::vector<ListRow *> rows = ShownRows(c);
+        if (rows.empty()) return KV9_DLG_OK;
+        const int at = c->focusRow ? ShownIndex(c, c->focusRow) : -1;
+        const int count = static_cast<int>(rows.size());
+        int to = MoveTarget(key, at, count);
+        if (key == KV9_KEY_PAGE_UP) to = std::max(at - PageRows(c), 0);
+        if (key == KV9_KEY_PAGE_DOWN) to = std::min(std::max(at, 0) + PageRows(c), count - 1);
+        if (to < 0) return KV9_DLG_OK;
+        if ((mods & KV9_MOD_SHIFT) && !(c->style & KV9_STYLE_SINGLE_SEL))
+            SelectRange(d, c, to, (mods & KV9_MOD_CTRL) != 0);
+        else
+            SelectOnly(d, c, to);
         return KV9_DLG_OK;
     });
 }
@@ -636,10 +727,19 @@ KV9_API int Kv9DlgKey(KV9_DIALOG *h, int key) {
         Dialog *d;
         int r = ForAction(h, 0, &d, nullptr);
         if (r != KV9_DLG_OK) return r;
+        const int mods = key & KV9_MOD_MASK;
+        key &= ~KV9_MOD_MASK;
+        if (key == KV9_KEY_TAB && (mods & KV9_MOD_CTRL)) {
+            SwitchTab(TopLevel(d), (mods & KV9_MOD_SHIFT) != 0);
+            return KV9_DLG_OK;
+        }
+        const bool ret = key == KV9_KEY_RETURN;
         if (!d->parent) {
-            if (Dialog *page = KeyPage(d); page && DialogKey(page, key, true)) return KV9_DLG_OK;
+            if (Dialog *page = KeyPage(d); page && ((ret && ReturnToList(page)) || DialogKey(page, key, true)))
+                return KV9_DLG_OK;
+            if (ret && ReturnToList(d)) return KV9_DLG_OK;
             DialogKey(d, key, false);
-        } else if (!DialogKey(d, key, true)) {
+        } else if (!(ret && ReturnToList(d)) && !DialogKey(d, key, true)) {
             DialogKey(TopLevel(d), key, false);
         }
         return KV9_DLG_OK;

@@ -554,10 +554,12 @@ void SetListFocus(HDLG dlg, int id, ListRow *row) {
 void ListChanged(HDLG dlg, int id) {
     Control *c = FindControl(dlg, id);
     if (!c) return;
-    // A focus on a row that is gone is no focus.
-    if (c->focusRow && std::none_of(c->rows.begin(), c->rows.end(),
-                                    [&](const auto &r) { return r.get() == c->focusRow; }))
-        c->focusRow = nullptr;
+    // A focus or a range anchor on a row that is gone is none.
+    auto gone = [&](const ListRow *row) {
+        return row && std::none_of(c->rows.begin(), c->rows.end(), [&](const auto &r) { return r.get() == row; });
+    };
+    if (gone(c->focusRow)) c->focusRow = nullptr;
+    if (gone(c->anchorRow)) c->anchorRow = nullptr;
     NotifyChanged(dlg, id);
 }
 

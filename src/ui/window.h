@@ -58,6 +58,7 @@ enum CommandCode {
 enum NotifyCode {
     kNmClick = -2,
     kNmDblClk = -3,
+    kNmReturn = -4, // Return in a list with a selected row; non-zero result: handled
     kLvnItemChanged = -101,
     kLvnColumnClick = -108,
     kLvnKeyDown = -155,
@@ -84,6 +85,7 @@ struct DlgNotify {
     int row = -1;     // item changed, click, double click, display info
     int column = -1;  // column click, display info
     int key = 0;      // key down: virtual key
+    int modifiers = 0; // key down: KV9_MOD_CTRL, KV9_MOD_SHIFT
     unsigned changed = 0, oldState = 0, newState = 0; // item changed
     std::string *text = nullptr; // display info: the text to show goes here
 };

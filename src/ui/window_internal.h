@@ -25,6 +25,7 @@ struct Control {
     std::vector<ListColumn> columns;
     std::vector<std::unique_ptr<ListRow>> rows;
     ListRow *focusRow = nullptr;
+    ListRow *anchorRow = nullptr; // where a Shift range starts: the row last chosen alone
 };
 
 struct Dialog {

@@ -99,6 +99,7 @@ TEST_F(CoSysEdit, PredefinedSystemOnlyShows) {
             EXPECT_EQ(v.Text(1010), "27391");
         })
         .Click(9)
+        .Answer("No help is available here. The help topic is IDD_COSYS_EDIT.")
         .Escape()
         .ExpectEnd(0);
     EXPECT_EQ(CoSysEditDlg(nullptr, cs.get()), 0);

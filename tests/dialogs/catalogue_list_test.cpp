@@ -211,6 +211,7 @@ TEST_F(CatalogueLists, SystemsDeletedTogetherAndStandardSystemsBringTheirDatums)
         .ClickRowWith(kChoose, "HD72 EOV", KV9_CLICK_CTRL)
         .Click(1)
         .Answer("Copy 2 standard horizontal systems?", KV9_ANSWER_OK)
+        .Answer("2 copied to " + data_ + "/cosys.ini.")
         .ExpectEnd(1)
         .Inspect([&](const DlgView &v) {
             EXPECT_EQ(v.Rows(kSystems), kept);
@@ -549,6 +550,7 @@ TEST_F(CatalogueLists, GeoidModelOfTypeZeroStoresNoNamesAndStandardModelsComeBac
         .ClickRowWith(kChoose, "EGM96NO 1DEG")
         .Click(1)
         .Answer("Copy 1 standard geoide models?", KV9_ANSWER_OK)
+        .Answer("1 copied to ")
         .ExpectEnd(1)
         .Inspect([](const DlgView &v) {
             EXPECT_NE(v.RowWith(kGeoides, "EGM96NO 1DEG"), -1);
@@ -613,6 +615,7 @@ TEST_F(CatalogueLists, ReferenceSystemsWithEmptyChoicesAndStandardCopiesOfTheirE
         .ClickRowWith(kChoose, "NGO1948/NN1954")
         .Click(1)
         .Answer("Copy 1 standard reference systems?", KV9_ANSWER_OK)
+        .Answer("1 copied to ")
         .ExpectEnd(1)
         .ClickRowWith(kRefSyses, "BARE")
         .Click(1004)

@@ -199,7 +199,7 @@ TEST_F(ListDialogStory, AddEditDeleteAndCopyStandardEntries) {
             EXPECT_FALSE(v.Enabled(1004));
         })
         // The A key selects every row: Delete, not Edit.
-        .Press(kList, KV9_KEY_A)
+        .Press(kList, KV9_KEY_A | KV9_MOD_CTRL)
         .ExpectEnabled(1003, false)
         .ExpectEnabled(1004, true)
         // Edit B.
@@ -260,6 +260,7 @@ TEST_F(ListDialogStory, AddEditDeleteAndCopyStandardEntries) {
         .Answer("Copy 2 standard things?", KV9_ANSWER_CANCEL)
         .Click(1)
         .Answer("Copy 2 standard things?", KV9_ANSWER_OK)
+        .Answer("2 copied to ")
         .ExpectEnd(1)
         .Inspect([](const DlgView &v) {
             EXPECT_EQ(v.Column(kList), (std::vector<std::string>{"B", "A", "C"})); // refilled from the Data file
@@ -269,8 +270,9 @@ TEST_F(ListDialogStory, AddEditDeleteAndCopyStandardEntries) {
         .ClickColumn(kList, 0)
         .ExpectCell(kList, 0, 0, "A")
         .ClickRowWith(kList, "B")
-        .Press(kList, KV9_KEY_C)
+        .Press(kList, KV9_KEY_C | KV9_MOD_CTRL)
         .Click(9) // Help leaves the dialog open
+        .Answer("The help topic is IDD_COSYS_LIST.")
         .Click(1)
         .ExpectEnd(1);
     EXPECT_EQ(RunListDlg(nullptr, ThingsShape(), kind), 1);
@@ -289,14 +291,15 @@ TEST_F(ListDialogStory, AddEditDeleteAndCopyStandardEntries) {
     IniClose(ini);
     // Message boxes: empty caption; the confirmation of a copy defaults to Cancel.
     for (const auto &m : story.messages) EXPECT_EQ(m.caption, "");
-    EXPECT_EQ(story.messages.back().buttons, KV9_BUTTONS_OKCANCEL | KV9_BUTTONS_DEFAULT2);
+    for (const auto &m : story.messages)
+        if (m.text == "Copy 2 standard things?") EXPECT_EQ(m.buttons, KV9_BUTTONS_OKCANCEL | KV9_BUTTONS_DEFAULT2);
 }
 
 TEST_F(ListDialogStory, EscapeReturnsZeroAndHeadlessShowsNothing) {
     Things kind;
     EXPECT_EQ(RunListDlg(nullptr, ThingsShape(), kind), kDialogNotShown);
     DialogStory story;
-    story.Expect(102).Press(kList, KV9_KEY_A).Click(1004).Answer("Delete these 3 things?", KV9_ANSWER_NO).Escape().ExpectEnd(0);
+    story.Expect(102).Press(kList, KV9_KEY_A | KV9_MOD_CTRL).Click(1004).Answer("Delete these 3 things?", KV9_ANSWER_NO).Escape().ExpectEnd(0);
     EXPECT_EQ(RunListDlg(nullptr, ThingsShape(), kind), 0);
     EXPECT_TRUE(story.Done());
     EXPECT_EQ(gLiveRecords, 0);

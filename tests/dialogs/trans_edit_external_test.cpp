@@ -288,6 +288,7 @@ TEST_F(SktEdit, GeoidDifferencesInTheHorizontalFlavour) {
         .ExpectEnabled(1, true)
         .Type(1006, "geoids")
         .Click(9)
+        .Answer("The help topic is IDD_TRANS_SKT_EDIT_HEIGHTDIFF.")
         .Click(1)
         .ExpectEnd(1);
     EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), false), 1);

@@ -52,6 +52,44 @@ TEST_F(PlaneEdit, ExistingHelmertShowsItsEntryAndSavesItUnchanged) {
     EXPECT_EQ(DataEntry("NGO3-EUR32 Oslo"), sysValue);
 }
 
+// The offsets are labelled by the axis they shift in the view the fields are
+// read in, as the documentation and `cosys estimate` label them: northing
+// first between the delivered systems (surveyor's X north), easting first as
+// soon as the two systems order their axes differently and the parameters
+// are shown as stored.
+TEST_F(PlaneEdit, OffsetsAreLabelledByTheirAxis) {
+    std::string cosys = ReadFile(sys_ + "/cosys.ini");
+    const std::string utm = "\nEUR89 32=";
+    const size_t at = cosys.find(utm);
+    ASSERT_NE(at, std::string::npos);
+    std::string line = cosys.substr(at + 1, cosys.find('\n', at + 1) - at);
+    line.replace(0, 8, "EUR89 32 EN");
+    line.replace(line.find("UserCoordSystem:DEFAULT"), 23, "UserCoordSystem:ENH_DEG");
+    WriteFile(data_ + "/cosys.ini", cosys.insert(at + 1, line));
+    IniDropCache();
+
+    for (bool affine : {false, true}) {
+        SCOPED_TRACE(affine ? "affine" : "Helmert");
+        TransPtr t = Read(affine ? "NGO3-EUR32 Oslo affine" : "NGO3-EUR32 Oslo");
+        ASSERT_TRUE(t);
+        const int b0 = affine ? 1203 : 1202;
+        DialogStory story;
+        story.Expect(affine ? 114 : 111)
+            .ExpectText(1200, "A0 (N):")
+            .ExpectText(b0, "B0 (E):")
+            .ExpectText(1035, affine ? "6430112.2598" : "6430112.2599")
+            .Select(1037, "EUR89 32 EN: EUREF89 UTM zone 32")
+            .ExpectText(1200, "A0 (E):")
+            .ExpectText(b0, "B0 (N):")
+            .Select(1037, kEur32)
+            .ExpectText(1200, "A0 (N):")
+            .Click(2)
+            .ExpectEnd(0);
+        EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), false), 0);
+        EXPECT_TRUE(story.Done());
+    }
+}
+
 TEST_F(PlaneEdit, ChangedFromSystemIsAskedInNorwegianAndDeclinedKeepsTheOldOne) {
     TransPtr t = Read("NGO3-EUR32 Oslo affine");
     ASSERT_TRUE(t);
@@ -254,7 +292,7 @@ TEST_F(PlaneEdit, CopyPutsTheDocumentationOnTheClipboard) {
     const std::string doc = sTransGetDocumentation(t.get());
     ASSERT_NE(doc.find("0.9993831012947"), std::string::npos) << doc;
     DialogStory story;
-    story.Expect(111).Click(1071).Click(2).ExpectEnd(0);
+    story.Expect(111).Click(1071).Answer("The parameters are on the clipboard.").Click(2).ExpectEnd(0);
     EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), false), 0);
     EXPECT_TRUE(story.Done());
     ASSERT_EQ(story.clipboard.size(), 1u);
@@ -364,6 +402,7 @@ TEST_F(ProjEdit, HorizontalFlavourTexts) {
         .ExpectText(1037, "NTM10: EUREF89 NTM zone 10")
         .ExpectEnabled(1, true)
         .Click(9)
+        .Answer("The help topic is IDD_TRANS_PROJ_EDIT.")
         .Click(1)
         .ExpectEnd(1);
     EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), false), 1);
@@ -426,6 +465,7 @@ TEST_F(SevenEdit, ExistingEntryShowsItsParametersOnTheGridAndSavesItUnchanged) {
             EXPECT_EQ(rect[1], 3 + 7 * 30);
         })
         .Click(400)
+        .Answer("The parameters are on the clipboard.")
         .Click(1)
         .ExpectEnd(1);
     EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), false), 1);
@@ -500,6 +540,7 @@ TEST_F(RecursiveEdit, TypedValuesSurvivePageSwitches) {
         .Type(1046, "1.5")  // PX
         .Type(1048, "2,25") // SY
         .Click(1071)
+        .Answer("The parameters are on the clipboard.")
         .InDialog()
         .SelectIndex(1045, 1)
         .Inspect([](const DlgView &v) {
@@ -543,6 +584,37 @@ TEST_F(RecursiveEdit, TypedValuesSurvivePageSwitches) {
     EXPECT_EQ(p.B[7], 6);
     ASSERT_TRUE(boTransSave(t.get()));
     EXPECT_EQ(TransType(Read("rec").get()), 1);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages forwards and backwards,
+// round the ends, from the dialog or from a page; Tab alone turns none.
+TEST_F(RecursiveEdit, CtrlTabTurnsThePages) {
+    TransPtr t = NewPlane(1);
+    auto onPage = [](int item, int templateNumber) {
+        return [item, templateNumber](const DlgView &v) {
+            EXPECT_EQ(v.Selected(1045), item);
+            ASSERT_EQ(v.Pages(), 1);
+            EXPECT_EQ(v.Page(0).Template(), templateNumber);
+        };
+    };
+    DialogStory story;
+    story.Expect(115)
+        .Key(KV9_KEY_TAB | KV9_MOD_CTRL)
+        .Inspect(onPage(1, 116))
+        .InPage(0)
+        .Key(KV9_KEY_TAB | KV9_MOD_CTRL)
+        .InDialog()
+        .Inspect(onPage(2, 117))
+        .Key(KV9_KEY_TAB | KV9_MOD_CTRL)
+        .Inspect(onPage(0, 106))
+        .Key(KV9_KEY_TAB | KV9_MOD_CTRL | KV9_MOD_SHIFT)
+        .Inspect(onPage(2, 117))
+        .Key(KV9_KEY_TAB)
+        .Inspect(onPage(2, 117))
+        .Click(2)
+        .ExpectEnd(0);
+    EXPECT_EQ(RunTransEditDlg(nullptr, t.get(), false), 0);
+    EXPECT_TRUE(story.Done());
 }
 
 // A Save that stops keeps the page and what was typed on it; Cancel leaves

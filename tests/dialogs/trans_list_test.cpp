@@ -302,7 +302,7 @@ TEST_F(TransList, FailedDeletesKeepTheirRows) {
         .Answer("Delete transformation EUR32-NTM10 SKT?", KV9_ANSWER_YES)
         .Answer("Error copying trans.ini")
         .ExpectRows(kList, 7)
-        .Press(kList, KV9_KEY_A)
+        .Press(kList, KV9_KEY_A | KV9_MOD_CTRL)
         .Click(1004)
         .Answer("Delete these 7 transformations?", KV9_ANSWER_YES)
         .Answer("Error copying trans.ini")
@@ -352,6 +352,7 @@ TEST_F(TransList, StandardCopiesDeliveredTransformations) {
         .ClickRowWith(300, "EUR32-NTM10 PROJ", KV9_CLICK_CTRL)
         .Click(1)
         .Answer("Copy 2 standard transformations?", KV9_ANSWER_OK)
+        .Answer("2 copied to ")
         .ExpectEnd(1)
         .Inspect([](const DlgView &v) {
             std::vector<std::string> ids = v.Column(kList);
@@ -401,10 +402,13 @@ TEST_F(TransList, NewHelmertEstimatedFromTwoPointFiles) {
         .ExpectEnd(1)
         .ChooseFile(tmp_ / "from.zel")
         .ChooseFile(tmp_ / "to.zel")
+        .Answer("Residuals of the 4 common points (metres):")
         .Expect(111)
         .ExpectText(1006, "")
         .ExpectText(kFrom, Item("NGO III"))
         .ExpectText(kTo, Item("EUR89 32"))
+        .Click(1071)
+        .Answer("The parameters are on the clipboard.")
         .Type(1006, "Oslo estimated")
         .Type(1038, "from four points")
         .Click(1)
@@ -421,7 +425,18 @@ TEST_F(TransList, NewHelmertEstimatedFromTwoPointFiles) {
     EXPECT_EQ(boTransShowListDlg(nullptr), 1);
     EXPECT_TRUE(story.Done());
     ASSERT_EQ(story.fileRequests.size(), 2u);
-    EXPECT_EQ(story.fileRequests[0].title, "From coordinate system: Enter file with points");
+    EXPECT_EQ(story.fileRequests[0].title, "Points in the from system");
+    EXPECT_EQ(story.fileRequests[1].title, "The same points in the to system");
+    // The estimate is shown before its parameters: each point's residual,
+    // the mean error and where the report is.
+    ASSERT_GE(story.messages.size(), 1u);
+    const std::string shown = story.messages[0].text;
+    for (const std::string &line : {std::string("\nPoint                       dN        dE"),
+                                    std::string("\n1                    "), std::string("\n4                    "),
+                                    std::string("\n\nMean error of a coordinate: 0.000"),
+                                    "\nReport: " + data_ + "/transreport.txt"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << "\nin\n" << shown;
+    EXPECT_EQ(story.clipboard.size(), 1u);
     EXPECT_EQ(story.fileRequests[0].patterns, (std::vector<std::string>{"*.zel", "*.kfi"}));
     EXPECT_EQ(story.fileRequests[1].patterns, std::vector<std::string>{"*.zel"});
     EXPECT_EQ(opened, std::vector<std::string>{data_ + "/transreport.txt|" + data_});

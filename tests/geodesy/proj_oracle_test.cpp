@@ -254,7 +254,9 @@ TEST(ProjOracle, InstalledSystemsAcrossPrimeMeridiansAndTheAntimeridian) {
         ASSERT_TRUE(analysis.Installable()) << c.code;
         ReadInstalledFlags(analysis.plan);
         ASSERT_TRUE(InstallNewParts(analysis.plan, false)) << c.code;
-        const std::string id = "EPSG:" + std::to_string(c.code);
+        // A code a delivered system carries (NGO III is 27393) is that
+        // system, not installed again: it is held to PROJ as it stands.
+        const std::string id = analysis.plan.parts[kPartHorSystem].ShownId();
         ZEL_COSYS *cs = CoSysCreate();
         vCoSysSetID(cs, id.c_str());
         ASSERT_TRUE(CoSysRead(cs)) << id;

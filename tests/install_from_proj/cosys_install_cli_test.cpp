@@ -32,11 +32,15 @@ TEST_F(CosysInstallCli, SearchFiltersAndTellsWhatInstalls) {
         const char *start, *contains; // a line of the output
     };
     const Case cases[] = {
-        {"crs search 'utm zone 32'", 0, "25832   projected new", "ETRS89 / UTM zone 32N"},
+        // The delivered "EUR89 32" carries 25832: the code is installed.
+        {"crs search 'utm zone 32'", 0, "25832   projected installed", "ETRS89 / UTM zone 32N"},
+        {"crs search 'utm zone 30'", 0, "25830   projected new", "ETRS89 / UTM zone 30N"},
         {"crs search --code 2154", 0, "2154    projected refused:parameters", "Lambert Conic Conformal (2SP)"},
-        {"crs search --type vertical --lat 60 --lon 10 nn2000", 0, "5941    vertical  new", "NN2000 height"},
+        {"crs search --type vertical --lat 60 --lon 10 nn2000", 0, "5941    vertical  installed", "NN2000 height"},
         {"crs search --all --code 3035", 0, "3035    projected refused:method", "LAEA Europe"},
-        {"crs search --all --code 5942", 0, "5942    compound  new", "ETRS89 + NN2000 height"},
+        // Its vertical part is the delivered NN2000 (5941); the geographic
+        // part is never installed.
+        {"crs search --all --code 5942", 0, "5942    compound  installed", "ETRS89 + NN2000 height"},
         {"crs search --code 5942 --type compound", 1, "", ""}, // geographic first component: hidden
     };
     for (const Case &c : cases) {
@@ -50,12 +54,27 @@ TEST_F(CosysInstallCli, SearchFiltersAndTellsWhatInstalls) {
 }
 
 TEST_F(CosysInstallCli, InstallWritesOnceAndDryRunWritesNothing) {
+    // A code the catalogue holds under its own Id is installed already, its
+    // datum being the one that system names; nothing is written.
+    CliResult held = Cosys("install 25832");
+    ASSERT_EQ(held.status, 0) << held.err;
+    EXPECT_TRUE(HasLine(held.out, "  Installed Hor. coordinate system", "EUR89 32")) << held.out;
+    EXPECT_TRUE(HasLine(held.out, "  Installed Hor. datum", "EUREF89")) << held.out;
+    EXPECT_NE(held.out.find("Nothing to install"), std::string::npos) << held.out;
+    EXPECT_EQ(DataCatalogue(), "");
+
+    // Without that system in the Data catalogue, 25832 is new.
+    std::string sys = ReadFile(DeliveredSysFolder() + "/cosys.ini");
+    const size_t line = sys.find("\nEUR89 32=");
+    ASSERT_NE(line, std::string::npos);
+    sys.erase(line + 1, sys.find('\n', line + 1) - line);
+    WriteFile(dir_ / "cosys.ini", sys);
     CliResult dry = Cosys("install --dry-run 25832");
     ASSERT_EQ(dry.status, 0) << dry.err;
     EXPECT_TRUE(HasLine(dry.out, "  New       Hor. coordinate system", "EPSG:25832  ETRS89 / UTM zone 32N")) << dry.out;
     EXPECT_TRUE(HasLine(dry.out, "  [Datum] EPSG:6258=", "AMajor:6378137")) << dry.out;
     EXPECT_TRUE(HasLine(dry.out, "  [CoordSystem] EPSG:25832=", "Projection:1")) << dry.out;
-    EXPECT_EQ(DataCatalogue(), "");
+    EXPECT_EQ(DataCatalogue(), sys);
 
     CliResult done = Cosys("install EPSG:25832");
     ASSERT_EQ(done.status, 0) << done.err;

@@ -32,6 +32,19 @@ protected:
         ASSERT_EQ(symlink(KV9_SOURCE_DIR "/data/ProjData", (tmp_ / "ProjData").c_str()), 0);
         UseData(data_);
     }
+    // The Data catalogue: the delivered one without the systems of this EPSG
+    // code, which then names no catalogue system.
+    void DataWithoutSystem(const char *epsg) {
+        std::string text = sysText_;
+        const std::string code = std::string(" EPSG:") + epsg + " ";
+        ASSERT_NE(text.find(code), std::string::npos) << epsg;
+        for (size_t at; (at = text.find(code)) != std::string::npos;) {
+            const size_t line = text.rfind('\n', at);
+            text.erase(line + 1, text.find('\n', at) - line);
+        }
+        WriteFile(DataFile(), text);
+        IniDropCache();
+    }
 };
 
 // Column 0 of every row holds the text.
@@ -52,6 +65,7 @@ void ExpectListed(const DlgView &v, const std::string &code, const char *name, c
 }
 
 TEST_F(InstallStory, ProjectedSystemInstallsOnceAndReadsBack) {
+    DataWithoutSystem("25832");
     DialogStory story;
     story.Expect(136)
         .ExpectChecked(kSupported, true)
@@ -63,11 +77,18 @@ TEST_F(InstallStory, ProjectedSystemInstallsOnceAndReadsBack) {
         .Type(kName, "utm zone 32")
         .Inspect([](const DlgView &v) {
             ExpectListed(v, "25832", "ETRS89 / UTM zone 32N", "projected", "Transverse Mercator");
+            EXPECT_GT(v.Rows(kCrsList), 1);
+        })
+        // The list takes several rows, for copying; Install waits for one.
+        .Press(kCrsList, KV9_KEY_A | KV9_MOD_CTRL)
+        .Inspect([](const DlgView &v) {
+            EXPECT_EQ(static_cast<int>(v.SelectedRows(kCrsList).size()), v.Rows(kCrsList));
+            EXPECT_FALSE(v.Enabled(kInstall));
         })
         .Type(kCode, "25832")
         .ExpectRows(kCrsList, 1)
-        .Press(kCrsList, KV9_KEY_C)
         .ClickRow(kCrsList, 0)
+        .Press(kCrsList, KV9_KEY_C | KV9_MOD_CTRL)
         .ExpectEnabled(kInstall, true)
         .Click(kInstall)
         .Expect(137)
@@ -81,10 +102,11 @@ TEST_F(InstallStory, ProjectedSystemInstallsOnceAndReadsBack) {
             EXPECT_EQ(v.Cell(kParts, 1, 1), "Hor. datum");
             EXPECT_EQ(v.Cell(kParts, 1, 2), "EPSG:6258");
         })
-        .ExpectText(kGeoid, "")
+        .ExpectText(kGeoid, "None: the CRS has no vertical part")
         .ExpectChecked(kGeoidByProj, false)
         .ExpectEnabled(1, true)
         .Click(1)
+        .Answer("Written to " + data_ + "/cosys.ini:\nHor. datum EPSG:6258\nHor. coordinate system EPSG:25832")
         .ExpectEnd(1)
         // The second time every part is there: nothing to install.
         .DoubleClickRow(kCrsList, 0)
@@ -168,6 +190,7 @@ TEST_F(InstallStory, CompoundOfAnUnsupportedProjectionInstallsItsVerticalPart) {
         .ExpectCell(kParts, 1, 1, "Ver. datum")
         .ExpectCell(kParts, 1, 2, "EPSG:1027")
         .Click(1)
+        .Answer("Ver. datum EPSG:1027\nVer. coordinate system EPSG:3855")
         .ExpectEnd(1)
         .Escape()
         .ExpectEnd(0);
@@ -210,7 +233,9 @@ TEST_F(InstallStory, GeoidTestDecidesTheProposedGeoidMethod) {
         const char *code;
         bool valid; // PROJ has the geoid model
     };
-    for (const Case c : {Case{"5773", true}, Case{"5941", false}}) {
+    // The delivered EGM96 carries 5773: without it in the Data catalogue.
+    DataWithoutSystem("5773");
+    for (const Case c : {Case{"5773", true}, Case{"5783", false}}) {
         SCOPED_TRACE(c.code);
         DialogStory story;
         story.Expect(136)
@@ -225,11 +250,12 @@ TEST_F(InstallStory, GeoidTestDecidesTheProposedGeoidMethod) {
                     EXPECT_NEAR(std::atof(text.c_str()), 17.16, 0.05) << text; // EGM96 at 0 N 0 E
                     EXPECT_LE(text.size() - text.find('.'), 4u) << text;
                 } else {
-                    EXPECT_EQ(text, "");
+                    EXPECT_EQ(text, std::string("None: PROJ has no geoid model for EPSG:") + c.code);
                 }
                 EXPECT_EQ(v.Checked(kGeoidByProj), c.valid);
             })
             .Click(1)
+            .Answer(std::string("Ver. coordinate system EPSG:") + c.code)
             .ExpectEnd(1)
             .Click(1)
             .ExpectEnd(1);
@@ -248,8 +274,8 @@ TEST_F(InstallStory, FailedWriteKeepsTheDialogOpen) {
     UseData(UnwritableData());
     DialogStory story;
     story.Expect(136)
-        .Type(kCode, "25833")
-        .ClickRowWith(kCrsList, "25833")
+        .Type(kCode, "25830")
+        .ClickRowWith(kCrsList, "25830")
         .Click(kInstall)
         .Expect(137)
         .Click(1)
@@ -261,6 +287,46 @@ TEST_F(InstallStory, FailedWriteKeepsTheDialogOpen) {
         .ExpectEnd(1);
     EXPECT_EQ(CoSysCrsInstallFromProjDlg(nullptr), 1);
     EXPECT_TRUE(story.Done());
+}
+
+// A CRS whose EPSG code a catalogue system carries under its own Id is that
+// system: shown as installed under the catalogue's Id, with the datum that
+// system names, and nothing to write.
+TEST_F(InstallStory, ACodeTheCatalogueCarriesIsInstalledAlready) {
+    struct Case {
+        const char *code;
+        const char *system, *systemText, *datum, *datumText;
+    };
+    const Case cases[] = {
+        {"25832", "EUR89 32", "Hor. coordinate system", "EUREF89", "Hor. datum"},
+        {"5941", "NN2000", "Ver. coordinate system", "NN2000", "Ver. datum"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        DialogStory story;
+        story.Expect(136)
+            .Type(kCode, c.code)
+            .ClickRowWith(kCrsList, c.code)
+            .Press(kCrsList, KV9_KEY_RETURN) // as Install selected CRS...
+            .Expect(137)
+            .ExpectRows(kParts, 2)
+            .Inspect([&](const DlgView &v) {
+                ExpectColumn(v, kParts, 0, "Installed");
+                EXPECT_EQ(v.Cell(kParts, 0, 1), c.systemText);
+                EXPECT_EQ(v.Cell(kParts, 0, 2), c.system);
+                EXPECT_EQ(v.Cell(kParts, 0, 3), c.code);
+                EXPECT_EQ(v.Cell(kParts, 1, 1), c.datumText);
+                EXPECT_EQ(v.Cell(kParts, 1, 2), c.datum);
+            })
+            .ExpectEnabled(1, false)
+            .Click(2)
+            .ExpectEnd(0)
+            .Click(1)
+            .ExpectEnd(1);
+        EXPECT_EQ(CoSysCrsInstallFromProjDlg(nullptr), 1);
+        EXPECT_TRUE(story.Done());
+        EXPECT_FALSE(HasDataFile());
+    }
 }
 
 TEST(InstallHeadless, ReturnsZeroWithoutAUser) { EXPECT_EQ(CoSysCrsInstallFromProjDlg(nullptr), 0); }

@@ -42,13 +42,26 @@ TEST_F(CosysEstimateCli, PrintsReportsAndSaves) {
                         "' --save 'NGO3-EUR32 est' --from 'NGO III' --to 'EUR89 32'");
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char *expected : {"From:          NGO III\n", "To:            EUR89 32\n", "Common points: 5\n",
-                                 "  A0 601614.705", "  A1 0.999383101", "  B1 0.026006714",
-                                 "\nFP0 ", "Mean error of a coordinate: 0.000\n", "Saved as 'NGO3-EUR32 est'"})
+                                 "Helmert: N' = A0 + A1*N + B1*E, E' = B0 - B1*N + A1*E\n", "  B0 (E) 601614.705",
+                                 "  A1 0.999383101", "  B1 0.026006714", "\nFP0 ", "Mean error of a coordinate: 0.000\n",
+                                 "Saved as 'NGO3-EUR32 est'"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
     EXPECT_EQ(ReadFile(dir_ / "report.txt").rfind("BEREGNING AV TRANSFORMASJONSPARAMETRE\r\nType: HELMERT\r\n", 0), 0u);
 
     CliResult show = Cosys("trans show 'NGO3-EUR32 est'");
     EXPECT_EQ(show.status, 0) << show.err;
+    // One A0 and one B0 wherever they are shown: the offsets printed by the
+    // estimate are those of the saved entry's documentation, by axis.
+    auto value = [](const std::string &text, const std::string &label) {
+        const size_t at = text.find(label);
+        return at == std::string::npos ? -1.0 : std::stod(text.substr(at + label.size()));
+    };
+    EXPECT_NEAR(value(r.out, "  A0 (N) "), 6430112.2599, 1e-3) << r.out;
+    for (const char *name : {"A0", "B0", "A1", "B1"})
+        EXPECT_EQ(value(r.out, std::string("  ") + name + (name[1] == '0' ? (name[0] == 'A' ? " (N) " : " (E) ") : " ")),
+                  value(show.out, std::string("\n") + name + "    :"))
+            << name << "\n" << show.out;
+    EXPECT_NE(show.out.find("A0 is the northing offset (N), B0 the easting offset (E)"), std::string::npos) << show.out;
     EXPECT_NE(show.out.find("Type:        2 Helmert\n"), std::string::npos) << show.out;
     EXPECT_NE(show.out.find("From:        NGO III\n"), std::string::npos);
     EXPECT_NE(ReadFile(dir_ / "trans.ini").find("NGO3-EUR32 est=Type:2 "), std::string::npos);
@@ -117,7 +130,10 @@ TEST_F(CosysEstimateCli, ReportAndSaveNeedAPlace) {
 TEST_F(CosysEstimateCli, AffineAndItsRefusals) {
     CliResult affine = Cosys("estimate --type affine " + Files());
     EXPECT_EQ(affine.status, 0) << affine.err;
-    EXPECT_NE(affine.out.find("  A2 -0.026006714"), std::string::npos) << affine.out;
+    // The files' systems put northing first: A2 is the northing's easting
+    // factor, the stored B1.
+    EXPECT_NE(affine.out.find("Affine: N' = A0 + A1*N + A2*E, E' = B0 + B1*N + B2*E\n"), std::string::npos) << affine.out;
+    EXPECT_NE(affine.out.find("  A2 0.026006714"), std::string::npos) << affine.out;
     EXPECT_NE(access((dir_ / "transreport.txt").c_str(), F_OK), 0) << "no report unless asked for";
 
     CliResult line = Cosys("estimate --type affine " + Files("line.zel"));

@@ -19,13 +19,29 @@ struct TransCloser {
 };
 
 // Offsets in metres with 4 decimals, factors with 13, as trans.ini keeps them.
+// The parameters as the edit dialog and `trans show` show them, in the user
+// axes of the systems; the model is written with the axes by name and the
+// offsets carry theirs, so that A0 is copied to the field it belongs to.
+// With northing first the axes turn left-handed and the rotation term B1
+// changes sign in the model (the surveyor's clockwise angles).
 void PrintOutcome(const ZEL_TRANS *t, int type) {
-    std::printf(type == 2 ? "Helmert: x' = A0 + A1*x - B1*y, y' = B0 + B1*x + A1*y\n"
-                          : "Affine: x' = A0 + A1*x + A2*y, y' = B0 + B1*x + B2*y\n");
+    const bool northFirst = Kv9TransShownFirstAxis(t) == 'N';
+    if (type == 2)
+        std::printf(northFirst ? "Helmert: N' = A0 + A1*N + B1*E, E' = B0 - B1*N + A1*E\n"
+                               : "Helmert: E' = A0 + A1*E - B1*N, N' = B0 + B1*E + A1*N\n");
+    else
+        std::printf(northFirst ? "Affine: N' = A0 + A1*N + A2*E, E' = B0 + B1*N + B2*E\n"
+                               : "Affine: E' = A0 + A1*E + A2*N, N' = B0 + B1*E + B2*N\n");
     const char *name;
     double value;
-    for (int i = 0; Kv9TransEstimateParam(t, i, &name, &value); ++i)
-        std::printf(name[1] == '0' ? "  %s %.4f\n" : "  %s %.13f\n", name, value);
+    for (int i = 0; Kv9TransEstimateParam(t, i, &name, &value); ++i) {
+        if (name[1] != '0') {
+            std::printf("  %s %.13f\n", name, value);
+            continue;
+        }
+        const bool north = (name[0] == 'A') == northFirst;
+        std::printf("  %s (%c) %.4f\n", name, north ? 'N' : 'E', value);
+    }
     // The point column as wide as its longest identifier: the Ids whole.
     const char *id;
     double x, y, dE, dN;
@@ -82,13 +98,16 @@ int Estimate(const EstimateArgs &a, const CliContext &ctx) {
         return Fail("could not write the report %s", a.report.c_str());
     std::printf("From:          %s\nTo:            %s\nCommon points: %d\nCalcDate:      %s\n\n",
                 sTransGetFromCoSysId(t.t), sTransGetToCoSysId(t.t), Kv9TransEstimateCommonPoints(t.t), t.t->CalcDate);
+    // The parameters shown in the axes of the entry that is saved.
+    if (save) {
+        vTransSetFromCoSysId(t.t, a.saveFrom.c_str());
+        vTransSetToCoSysId(t.t, a.saveTo.c_str());
+    }
     PrintOutcome(t.t, type);
     if (save) {
         std::error_code ec;
         std::filesystem::create_directories(ctx.dataFolder, ec);
         vTransSetId(t.t, storedId.c_str());
-        vTransSetFromCoSysId(t.t, a.saveFrom.c_str());
-        vTransSetToCoSysId(t.t, a.saveTo.c_str());
         // Checked again where it counts: on the file the save writes, under
         // its lock, so another process saving the same Id meanwhile is seen.
         if (!Kv9TransSaveNew(t.t, 0)) {

@@ -92,6 +92,16 @@ int Show(const std::string &id, bool height) {
     if (t.t->CalcDate[0]) std::printf("CalcDate:    %s\n", t.t->CalcDate);
     std::string doc = Documentation(t.t);
     if (!doc.empty()) std::printf("\n%s", doc.c_str());
+    // The documentation shows Helmert and affine offsets in the user axes,
+    // trans.ini keeps them easting first: say which is which, so that the
+    // two A0 below are never taken for one.
+    const int type = Kv9TransGetType(t.t);
+    if ((type == 2 || type == 3) && Kv9TransShownFirstAxis(t.t) == 'N')
+        std::printf("A0 is the northing offset (N), B0 the easting offset (E): the user axes of %s.\n"
+                    "trans.ini below keeps them easting first (A0 easting, B0 northing).\n",
+                    t.t->FromCoSys);
+    else if (type == 2 || type == 3)
+        std::printf("A0 is the easting offset (E), B0 the northing offset (N), as trans.ini below keeps them.\n");
     std::printf("\n[%s] %s=%s\n", SectionName(height), t.t->Id, Kv9TransGetStoredForm(t.t, height));
     return 0;
 }
