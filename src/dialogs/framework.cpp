@@ -102,8 +102,10 @@ int DlgMessageBox(HDLG, const std::string &text, int buttons, int icon) {
 
 void WarningBox(const std::string &text) { ReportError(text.c_str()); }
 
+// A and C act alone, as the lists always let them, and with Ctrl, as people
+// type them; with Shift or Alt they are letters for something else.
 bool ListShortcutKey(ZelLv *lv, const DlgNotify &n, bool copyAll) {
-    if (n.code != kLvnKeyDown || n.modifiers != KV9_MOD_CTRL) return false;
+    if (n.code != kLvnKeyDown || (n.modifiers & ~KV9_MOD_CTRL) != 0) return false;
     if (n.key == KV9_KEY_A) {
         vZelLvSelectAll(lv); // a list that takes one row stays as it is
         return true;

@@ -230,8 +230,8 @@ void SetCalcDate(ZEL_TRANS *t, std::time_t now) {
 
 // The titles say what to pick: the common points, first as the source
 // system has them, then the same points in the target system.
-const char *EstimateSourceTitle() { return sZelPoGetText("Points in the from system"); }
-const char *EstimateTargetTitle() { return sZelPoGetText("The same points in the to system"); }
+const char *EstimateSourceTitle() { return sZelPoGetText("From coordinate system: Enter file with points"); }
+const char *EstimateTargetTitle() { return sZelPoGetText("To coordinate system: Enter file with points"); }
 
 std::string EstimateReportPath() { return JoinPath(TransDataFolder(), "transreport.txt"); }
 

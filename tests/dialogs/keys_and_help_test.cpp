@@ -69,8 +69,11 @@ TEST_F(ListKeys, MovingSelectingAndDeletingInAListOfSeveralRows) {
         .ClickRow(kSystems, 7)
         .ClickRow(kSystems, 9, KV9_CLICK_SHIFT) // a new anchor
         .Inspect([](const DlgView &v) { EXPECT_EQ(v.SelectedRows(kSystems), Range(7, 9)); })
-        .Press(kSystems, KV9_KEY_A)
-        .Inspect([](const DlgView &v) { EXPECT_EQ(v.SelectedRows(kSystems), Range(7, 9)); })
+        .Press(kSystems, KV9_KEY_A) // the A key alone selects every row, as it always did
+        .Inspect([&](const DlgView &v) { EXPECT_EQ(v.SelectedRows(kSystems), Range(0, rows - 1)); })
+        .ClickRow(kSystems, 7)
+        .Press(kSystems, KV9_KEY_A | KV9_MOD_SHIFT) // a letter, not the shortcut
+        .Inspect([](const DlgView &v) { EXPECT_EQ(v.SelectedRows(kSystems), Range(7, 7)); })
         .Press(kSystems, KV9_KEY_A | KV9_MOD_CTRL)
         .Inspect([&](const DlgView &v) { EXPECT_EQ(v.SelectedRows(kSystems), Range(0, rows - 1)); })
         .Press(kSystems, KV9_KEY_DELETE)
@@ -86,7 +89,7 @@ TEST_F(ListKeys, MovingSelectingAndDeletingInAListOfSeveralRows) {
 // Return on a selected row opens it for editing, whether the host passes it
 // to the focused list or to the dialog; only with no row selected does it
 // close the list as its default button. The datum list takes one row: Ctrl+A
-// leaves it so, and Ctrl+C (never C alone) copies every row.
+// leaves it so, and C, alone or with Ctrl, copies every row.
 TEST_F(ListKeys, ReturnEditsTheSelectedRowAndOneRowListsStayOne) {
     DialogStory story;
     story.Expect(102)
@@ -116,7 +119,8 @@ TEST_F(ListKeys, ReturnEditsTheSelectedRowAndOneRowListsStayOne) {
         .ExpectEnd(1);
     EXPECT_EQ(CoSysShowListDlg(nullptr), 1);
     EXPECT_TRUE(story.Done());
-    ASSERT_EQ(story.clipboard.size(), 1u);
+    ASSERT_EQ(story.clipboard.size(), 2u);
+    EXPECT_EQ(story.clipboard[0], story.clipboard[1]);
     EXPECT_NE(story.clipboard[0].find("NGO1948\t"), std::string::npos) << story.clipboard[0];
     EXPECT_NE(story.clipboard[0].find("EUREF89\t"), std::string::npos) << story.clipboard[0];
 }

@@ -425,8 +425,8 @@ TEST_F(TransList, NewHelmertEstimatedFromTwoPointFiles) {
     EXPECT_EQ(boTransShowListDlg(nullptr), 1);
     EXPECT_TRUE(story.Done());
     ASSERT_EQ(story.fileRequests.size(), 2u);
-    EXPECT_EQ(story.fileRequests[0].title, "Points in the from system");
-    EXPECT_EQ(story.fileRequests[1].title, "The same points in the to system");
+    EXPECT_EQ(story.fileRequests[0].title, "From coordinate system: Enter file with points");
+    EXPECT_EQ(story.fileRequests[1].title, "To coordinate system: Enter file with points");
     // The estimate is shown before its parameters: each point's residual,
     // the mean error and where the report is.
     ASSERT_GE(story.messages.size(), 1u);

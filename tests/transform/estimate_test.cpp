@@ -237,9 +237,9 @@ TEST_F(EstimateFiles, FromFilesAsTheDialogsCallIt) {
     TransPtr t = NewTrans();
     ASSERT_EQ(EstimateFromFiles(t.get(), kUxHelmert, dialogs), 1);
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].first, "Points in the from system");
+    EXPECT_EQ(asked[0].first, "From coordinate system: Enter file with points");
     EXPECT_EQ(asked[0].second, (std::vector<std::string>{"zel", "kfi"}));
-    EXPECT_EQ(asked[1].first, "The same points in the to system");
+    EXPECT_EQ(asked[1].first, "To coordinate system: Enter file with points");
     EXPECT_EQ(asked[1].second, std::vector<std::string>{"zel"});
     EXPECT_EQ(shown, folders.data + "/transreport.txt");
     EXPECT_EQ(shownFolder, folders.data);
