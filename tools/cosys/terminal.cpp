@@ -7,9 +7,11 @@
 // any other is Windows-1252 text and is converted. A Windows-1252 line with
 // a letter beyond ASCII ("Område", "CÆ461") is never valid UTF-8, so the
 // two cannot be confused in practice.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "cli.h"
@@ -44,7 +46,7 @@ struct Terminal {
 };
 Terminal gOut{STDOUT_FILENO, {}}, gErr{STDERR_FILENO, {}};
 
-bool WriteAll(int fd, const std::string &text) {
+bool WriteAll(int fd, std::string_view text) {
     for (size_t done = 0; done < text.size();) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -58,6 +60,14 @@ bool WriteAll(int fd, const std::string &text) {
 bool Drain(Terminal &t, bool all) {
     const size_t end = all ? t.pending.size() : t.pending.rfind('\n') + 1; // npos + 1 == 0
     if (end == 0) return true;
+    // Plain ASCII (points, numbers, most messages) is the same in both code
+    // pages: it passes in one write, without a look at its lines.
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(t.pending.data(), t.pending.data() + end, ascii)) {
+        const bool written = WriteAll(t.fd, std::string_view(t.pending.data(), end));
+        t.pending.erase(0, end);
+        return written;
+    }
     std::string out;
     for (size_t at = 0; at < end;) {
         size_t nl = t.pending.find('\n', at);
