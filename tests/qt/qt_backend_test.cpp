@@ -352,12 +352,6 @@ private slots:
             });
             RunModal(nullptr, NewDialog(t), PlainProc, nullptr);
             QVERIFY2(size.width() > t.width && size.height() > t.height, qPrintable(QString::number(t.number)));
-            // Button texts of the templates that are longer than their 50-unit
-            // buttons at any font (about 12 average characters fit).
-            static const QStringList kKnownLong = {"c1058 text too long: Vertikaldatum...",
-                                                   "c1119 text too long: Geoidemodeller...",
-                                                   "c1 text too long: Install new systems"};
-            problems.removeIf([](const QString &p) { return kKnownLong.contains(p); });
             if (!problems.isEmpty()) all << QStringLiteral("template %1: %2").arg(t.number).arg(problems.join(u"; "));
         }
         QVERIFY2(all.isEmpty(), qPrintable(all.join(u'\n')));
