@@ -291,8 +291,11 @@ TEST_F(ListDialogStory, AddEditDeleteAndCopyStandardEntries) {
     IniClose(ini);
     // Message boxes: empty caption; the confirmation of a copy defaults to Cancel.
     for (const auto &m : story.messages) EXPECT_EQ(m.caption, "");
-    for (const auto &m : story.messages)
-        if (m.text == "Copy 2 standard things?") EXPECT_EQ(m.buttons, KV9_BUTTONS_OKCANCEL | KV9_BUTTONS_DEFAULT2);
+    for (const auto &m : story.messages) {
+        if (m.text == "Copy 2 standard things?") {
+            EXPECT_EQ(m.buttons, KV9_BUTTONS_OKCANCEL | KV9_BUTTONS_DEFAULT2);
+        }
+    }
 }
 
 TEST_F(ListDialogStory, EscapeReturnsZeroAndHeadlessShowsNothing) {
