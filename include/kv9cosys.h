@@ -28,7 +28,15 @@
 
 #include <stddef.h>
 
-#if defined(__GNUC__)
+#if defined(_WIN32)
+/* A host links the import library: the plain declarations reach the DLL's
+   functions through its thunks. */
+#ifdef KV9_BUILDING_LIBRARY
+#define KV9_API __declspec(dllexport)
+#else
+#define KV9_API
+#endif
+#elif defined(__GNUC__)
 #define KV9_API __attribute__((visibility("default")))
 #else
 #define KV9_API

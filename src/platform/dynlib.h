@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-// dlopen with immediate binding and local symbols; a name without '/' is
-// searched the system's usual way. Null when nothing could be loaded.
+// dlopen with immediate binding and local symbols (LoadLibrary on
+// Windows); a name without a folder is searched the system's usual way.
+// Null when nothing could be loaded.
 void *DynLoad(const char *name);
 // Address of an exported symbol, or null.
 void *DynSymbol(void *module, const char *name);
@@ -25,6 +26,12 @@ bool MatchLibraryPattern(const char *pattern, const char *name);
 // Names of the regular files of folder that match pattern, in name order.
 // ok (when given) is false when the folder could not be read.
 std::vector<std::string> FolderMatches(const char *folder, const char *pattern, bool *ok = nullptr);
+
+// The name with ".so" in place of a final ".dll" (any case); empty when it
+// does not end so.
+std::string SoNameForDll(const std::string &name);
+// The folder with links and ".." resolved; empty when it does not exist.
+std::string CanonicalFolder(const std::string &folder);
 
 // Libraries that catalogue files name (an SKT library in cosys.ini or
 // trans.ini) run their code inside the host, and catalogue files are

@@ -1,15 +1,22 @@
+// The file services on POSIX systems.
 #include "platform/files.h"
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
+
+const char kFolderSeparators[] = "/";
 
 namespace {
 
@@ -120,8 +127,6 @@ int CopyFileNoOverwrite(const char *src, const char *dst) {
     return err;
 }
 
-bool HasFolderPart(const char *path) { return path && std::strpbrk(path, "/\\:") != nullptr; }
-
 namespace {
 void Anchor() {}
 } // namespace
@@ -132,4 +137,163 @@ std::string ModulePath() {
     char resolved[PATH_MAX];
     if (realpath(info.dli_fname, resolved)) return resolved;
     return info.dli_fname;
+}
+
+ReadOnlyFile::ReadOnlyFile(const std::string &path) : handle_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+
+ReadOnlyFile::~ReadOnlyFile() {
+    if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+bool ReadOnlyFile::IsOpen() const { return handle_ >= 0; }
+
+bool ReadOnlyFile::Stamp(FileStamp *stamp) const { return TakeFileStamp(static_cast<int>(handle_), stamp); }
+
+bool ReadOnlyFile::ReadAll(std::string &out) {
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(static_cast<int>(handle_), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
+// flock on the folder itself: nothing is added to the folder.
+bool FolderLock::Take(const std::string &folder) {
+    int fd = open(folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+    if (fd < 0) return false;
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            close(fd);
+            return false;
+        }
+    }
+    handle_ = fd;
+    return true;
+}
+
+FolderLock::~FolderLock() {
+    if (handle_ < 0) return;
+    flock(static_cast<int>(handle_), LOCK_UN);
+    close(static_cast<int>(handle_));
+}
+
+namespace {
+
+std::string FolderOf(const std::string &path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const std::string &text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+void RemoveStaleSaveTemporaries(const std::string &path) {
+    std::string folder = FolderOf(path);
+    std::string base = path.substr(path.find_last_of('/') + 1);
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent *e = readdir(dir))
+        if (IsSaveTemporaryOf(e->d_name, base)) unlinkat(dirfd(dir), e->d_name, 0);
+    closedir(dir);
+}
+
+std::string SaveTargetOf(const std::string &path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) return resolved;
+    std::string current = path;
+    for (int hops = 0; hops < 40 && lstat(current.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++hops) {
+        std::vector<char> link(PATH_MAX);
+        const ssize_t n = readlink(current.c_str(), link.data(), link.size() - 1);
+        if (n <= 0) return path;
+        std::string next(link.data(), static_cast<size_t>(n));
+        current = next[0] == '/' ? next : FolderOf(current) + "/" + next;
+    }
+    return current;
+}
+
+// mkstemp, fsync, rename, fsync of the folder; the file keeps its mode.
+bool SaveReplacing(const std::string &path, const std::string &text) {
+    std::string tmp = path + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) return false;
+    struct stat st;
+    mode_t mode = 0644;
+    if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    if (ok) ok = rename(name.data(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(name.data());
+        return false;
+    }
+    int dfd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return true;
+}
+
+intptr_t OpenAppendLocked(const char *path, bool shared, int *error) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    if (flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) return fd;
+    *error = errno == EINTR ? EWOULDBLOCK : errno;
+    close(fd);
+    return -1;
+}
+
+void AppendAndClose(intptr_t file, const std::string &text) {
+    const int fd = static_cast<int>(file);
+    if (lseek(fd, 0, SEEK_END) >= 0) {
+        const char *p = text.data();
+        size_t left = text.size();
+        while (left > 0) {
+            ssize_t w = write(fd, p, left);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            p += w;
+            left -= static_cast<size_t>(w);
+        }
+    }
+    close(fd);
+}
+
+void OpenWithDesktop(const std::string &file, const std::string &folder) {
+    const char *display = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(display && *display) && !(wayland && *wayland)) return;
+    const char *argv[] = {"sh",   "-c",           "cd \"$2\" 2>/dev/null; xdg-open \"$1\" </dev/null >/dev/null 2>&1 &",
+                          "sh",   file.c_str(), folder.c_str(),
+                          nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ) == 0)
+        waitpid(pid, nullptr, 0); // the shell ends at once, the handler lives on
 }
