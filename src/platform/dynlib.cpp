@@ -67,15 +67,15 @@ std::string FolderPart(const std::string &path) {
 bool LibraryFileIn(const std::string &folder, const char *name) {
     const std::string path = Joined(folder, name);
     if (FileExists(path.c_str())) return true;
-    const std::string so = SoNameForDll(path);
-    return !so.empty() && FileExists(so.c_str());
+    const std::string native = NativeLibraryName(path);
+    return !native.empty() && FileExists(native.c_str());
 }
 
 } // namespace
 
-std::string SoNameForDll(const std::string &name) {
-    if (!EndsWithNoCase(name, ".dll")) return std::string();
-    return name.substr(0, name.size() - 4) + ".so";
+std::string NativeLibraryName(const std::string &name) {
+    if (!EndsWithNoCase(name, kForeignLibraryExtension)) return std::string();
+    return name.substr(0, name.size() - std::strlen(kForeignLibraryExtension)) + kNativeLibraryExtension;
 }
 
 void SetHostLibraryFolders(std::vector<std::string> folders) {
@@ -117,7 +117,7 @@ std::string CatalogueLibraryPath(const char *name, std::string *refusal) {
 bool MatchLibraryPattern(const char *pattern, const char *name) {
     if (!pattern || !name) return false;
     if (Match(pattern, name)) return true;
-    const std::string so = SoNameForDll(pattern);
-    return !so.empty() && Match(so.c_str(), name);
+    const std::string native = NativeLibraryName(pattern);
+    return !native.empty() && Match(native.c_str(), name);
 }
 

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "cli.h"
-#include "read_line.h"
+#include "system.h"
 
 namespace {
 

@@ -8,6 +8,9 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+const char kForeignLibraryExtension[] = ".dll";
+const char kNativeLibraryExtension[] = ".so";
+
 std::string CanonicalFolder(const std::string &folder) {
     char resolved[PATH_MAX];
     return !folder.empty() && realpath(folder.c_str(), resolved) ? std::string(resolved) : std::string();
@@ -16,8 +19,8 @@ std::string CanonicalFolder(const std::string &folder) {
 void *DynLoad(const char *name) {
     if (!name || !*name) return nullptr;
     if (void *m = dlopen(name, RTLD_NOW | RTLD_LOCAL)) return m;
-    const std::string so = SoNameForDll(name);
-    return so.empty() ? nullptr : dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string native = NativeLibraryName(name);
+    return native.empty() ? nullptr : dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 void *DynSymbol(void *module, const char *name) { return module && name ? dlsym(module, name) : nullptr; }

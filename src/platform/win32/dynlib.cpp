@@ -7,6 +7,10 @@
 #include "platform/files.h"
 #include "platform/win32/wide.h"
 
+// Catalogues written on Linux name their libraries "X.so".
+const char kForeignLibraryExtension[] = ".so";
+const char kNativeLibraryExtension[] = ".dll";
+
 std::string CanonicalFolder(const std::string &folder) {
     if (folder.empty()) return std::string();
     HANDLE h = CreateFileW(Wide(folder).c_str(), FILE_READ_ATTRIBUTES,
@@ -29,12 +33,19 @@ std::string CanonicalFolder(const std::string &folder) {
 
 // A name without a folder is searched the system's way; with one, the
 // library's own dependencies are looked for beside it first.
-void *DynLoad(const char *name) {
-    if (!name || !*name) return nullptr;
+namespace {
+HMODULE Load(const std::string &name) {
     const std::wstring wide = Wide(name);
     const bool withFolder = wide.find_first_of(L"\\/") != std::wstring::npos;
-    HMODULE m = LoadLibraryExW(wide.c_str(), nullptr, withFolder ? LOAD_WITH_ALTERED_SEARCH_PATH : 0);
-    return reinterpret_cast<void *>(m);
+    return LoadLibraryExW(wide.c_str(), nullptr, withFolder ? LOAD_WITH_ALTERED_SEARCH_PATH : 0);
+}
+} // namespace
+
+void *DynLoad(const char *name) {
+    if (!name || !*name) return nullptr;
+    if (HMODULE m = Load(name)) return reinterpret_cast<void *>(m);
+    const std::string native = NativeLibraryName(name);
+    return native.empty() ? nullptr : reinterpret_cast<void *>(Load(native));
 }
 
 void *DynSymbol(void *module, const char *name) {
