@@ -11,7 +11,7 @@
 # one table of its goals (`bench`), or the Windows build (`windows`: the
 # mingw-w64 cross compilers and Wine, PROJ and the other libraries
 # cross-built once into build-win/deps, kv9cosys.dll and cosys.exe in
-# build-win/, and cosys.exe run under Wine).
+# build-win/, and cosys.exe run under Wine: scripts/windows_check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-run}
@@ -93,9 +93,9 @@ windows_build() {
   cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKV9_BUILD_BENCH=OFF -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
   cmake --build "$win" --target cosys -j"$jobs"
-  # Wine's first start makes its prefix; its messages are not the program's.
-  export WINEDEBUG=${WINEDEBUG:--all}
-  wine "$win/tools/cosys/cosys.exe" list
+  # cosys.exe under Wine, each output compared with the Linux cosys's when
+  # $build holds one (else printed), and the DLL's exports with the list.
+  bash scripts/windows_check.sh "$win" "$build"
 }
 
 case "$what" in
