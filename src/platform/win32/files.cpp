@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <io.h>
-#include <random>
 #include <windows.h>
 #include <shellapi.h>
 
@@ -58,14 +57,8 @@ DWORD Attributes(const char *path) {
 // A new file path.XXXXXX (six letters and digits) beside path, opened for
 // writing; INVALID_HANDLE_VALUE when none could be made.
 HANDLE CreateTemporaryBeside(const std::string &path, std::wstring *name) {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device seed;
-    std::mt19937 pick(seed());
-    std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string tmp = path + ".";
-        for (int i = 0; i < 6; ++i) tmp += kLetters[letter(pick)];
-        *name = Wide(tmp);
+        *name = Wide(path + "." + RandomNameTail());
         HANDLE h = CreateFileW(name->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
     }

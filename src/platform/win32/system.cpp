@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cstring>
 #include <locale.h>
-#include <random>
 #include <windows.h>
 
 #include "platform/win32/wide.h"
@@ -43,13 +42,8 @@ const char *FindNoCase(const char *text, const char *part) {
 
 bool MakeTemporaryFolder(std::string &templ) {
     if (templ.size() < 6 || templ.compare(templ.size() - 6, 6, "XXXXXX") != 0) return false;
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device seed;
-    std::mt19937 pick(seed());
-    std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string made = templ;
-        for (size_t i = made.size() - 6; i < made.size(); ++i) made[i] = kLetters[letter(pick)];
+        const std::string made = templ.substr(0, templ.size() - 6) + RandomNameTail();
         if (CreateDirectoryW(Wide(made).c_str(), nullptr)) {
             templ = made;
             return true;

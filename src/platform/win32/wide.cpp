@@ -1,6 +1,7 @@
 #include "platform/win32/wide.h"
 
 #include <cerrno>
+#include <random>
 #include <windows.h>
 
 namespace {
@@ -50,4 +51,13 @@ int ErrnoOfWin32(unsigned long error) {
     default:
         return EIO;
     }
+}
+
+std::string RandomNameTail() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 pick{std::random_device{}()};
+    std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
+    std::string tail(6, ' ');
+    for (char &c : tail) c = kLetters[letter(pick)];
+    return tail;
 }
