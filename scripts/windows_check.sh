@@ -2,7 +2,8 @@
 # Runs cosys.exe of the Windows build under Wine on a set of commands
 # (catalogue reads, projections, sheet names, a PROJ, a plane and an SKT
 # transformation) and compares each output with the native cosys's, line
-# for line (Wine's CR LF read as LF). Each side gets a Data folder of its own.
+# for line (Wine's CR LF read as LF), then the catalogue each writes into a
+# Data folder of its own; also the DLL's exports with the listed ones.
 #   bash scripts/windows_check.sh [WINDOWS-BUILD [LINUX-BUILD]]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -70,6 +71,21 @@ for spec in "${cases[@]}"; do
     echo "cosys ${name//|/ }:"; cat "$work/win.txt"
   fi
 done
+# A save into the Data folder (a new cosys.ini, then one replaced): the
+# files the two sides write are the same bytes.
+if [ -x "$native/tools/cosys/cosys" ]; then
+  for code in 5945 25835; do
+    wine "$exe" --data "$work/win-data" install "$code" >/dev/null 2>&1 </dev/null
+    "$native/tools/cosys/cosys" --data "$work/native-data" install "$code" >/dev/null 2>&1
+  done
+  if cmp -s "$work/native-data/cosys.ini" "$work/win-data/cosys.ini"; then
+    passed=$((passed + 1)); echo "same: the Data cosys.ini after cosys install 5945 and 25835"
+  else
+    failed=$((failed + 1)); echo "DIFFERS: the Data cosys.ini after cosys install 5945 and 25835"
+    diff "$work/native-data/cosys.ini" "$work/win-data/cosys.ini" | head -20
+  fi
+fi
+
 wineserver -k 2>/dev/null
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
