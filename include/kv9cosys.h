@@ -28,15 +28,12 @@
 
 #include <stddef.h>
 
-#if defined(_WIN32)
-/* A host links the import library: the plain declarations reach the DLL's
-   functions through its thunks. */
-#ifdef KV9_BUILDING_LIBRARY
+/* On Windows the library's functions leave the DLL through dllexport, and a
+   host reaches them through the import library's thunks with the plain
+   declarations. */
+#if defined(_WIN32) && defined(KV9_BUILDING_LIBRARY)
 #define KV9_API __declspec(dllexport)
-#else
-#define KV9_API
-#endif
-#elif defined(__GNUC__)
+#elif defined(__GNUC__) && !defined(_WIN32)
 #define KV9_API __attribute__((visibility("default")))
 #else
 #define KV9_API

@@ -1,4 +1,5 @@
-// What cosys asks of the system, each system its own way (posix/, win32/).
+// What cosys asks of the system, each system its own way (system_posix.cpp,
+// system_win32.cpp).
 #pragma once
 
 #include <cstddef>
