@@ -28,7 +28,12 @@
 
 #include <stddef.h>
 
-#if defined(__GNUC__)
+/* On Windows the library's functions leave the DLL through dllexport, and a
+   host reaches them through the import library's thunks with the plain
+   declarations. */
+#if defined(_WIN32) && defined(KV9_BUILDING_LIBRARY)
+#define KV9_API __declspec(dllexport)
+#elif defined(__GNUC__) && !defined(_WIN32)
 #define KV9_API __attribute__((visibility("default")))
 #else
 #define KV9_API

@@ -7,8 +7,11 @@
 # build-fuzz/), the suite under AddressSanitizer +
 # UndefinedBehaviorSanitizer + LeakSanitizer in build-asan/ (`asan`), or only
 # the fuzz targets (`fuzz`, for longer sessions:
-# KV9_FUZZ_SECONDS=3600 bash scripts/setup.sh fuzz), or every benchmark with
-# one table of its goals (`bench`).
+# KV9_FUZZ_SECONDS=3600 bash scripts/setup.sh fuzz), every benchmark with
+# one table of its goals (`bench`), or the Windows build (`windows`: the
+# mingw-w64 cross compilers and Wine, PROJ and the other libraries
+# cross-built once into build-win/deps, kv9cosys.dll and cosys.exe in
+# build-win/, and cosys.exe run under Wine: scripts/windows_check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-run}
@@ -73,6 +76,28 @@ fuzz_all() {
   done
 }
 
+windows_build() {
+  local win=${KV9_WINDOWS_BUILD_DIR:-build-win}
+  local tools=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 dpkg-dev tcl sqlite3)
+  local lacking=() p
+  for p in "${tools[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || lacking+=("$p")
+  done
+  if [ ${#lacking[@]} -gt 0 ]; then
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${lacking[@]}"
+  fi
+  KV9_JOBS=$jobs bash scripts/windows_deps.sh "$win"
+  cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKV9_BUILD_BENCH=OFF -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
+  cmake --build "$win" --target cosys -j"$jobs"
+  # cosys.exe under Wine, each output compared with the Linux cosys's when
+  # $build holds one (else printed), and the DLL's exports with the list.
+  bash scripts/windows_check.sh "$win" "$build"
+}
+
 case "$what" in
   run)
     configure "$build"
@@ -108,8 +133,11 @@ case "$what" in
   fuzz)
     fuzz_all
     ;;
+  windows)
+    windows_build
+    ;;
   *)
-    echo "usage: scripts/setup.sh run|test|asan|fuzz|bench" >&2
+    echo "usage: scripts/setup.sh run|test|asan|fuzz|bench|windows" >&2
     exit 2
     ;;
 esac

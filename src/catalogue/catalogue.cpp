@@ -1,6 +1,7 @@
 // Catalogue internals behind the exported functions: record lifecycle,
 // catalogue access, enumeration and search, current systems, the default user
 // system.
+#include "platform/system.h"
 #include "catalogue/catalogue.h"
 
 #include <algorithm>
@@ -163,7 +164,7 @@ bool FindByKey(const char *section, const char *key, const char *text, char *id,
             // the text, and are passed over without a copy.
             const char *stored = IniEntryValueAt(ini, i);
             if (!stored) break;
-            if (plain && !(caseless ? std::strstr(stored, text) : strcasestr(stored, text))) continue;
+            if (plain && !(caseless ? std::strstr(stored, text) : FindNoCase(stored, text))) continue;
             if (!IniEntryAt(ini, i, entry, sizeof entry, value, sizeof value)) break;
             const char *v = FirstPair(value, key);
             if (v && strcasecmp(v, text) == 0) {

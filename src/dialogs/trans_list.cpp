@@ -1,8 +1,5 @@
 #include "dialogs/trans_list.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -57,20 +54,6 @@ std::string SystemCell(const char *id, bool height) {
 // text as it is.
 void ShowError(const char *text) {
     Ui().MessageBox(text, "", KV9_ICON_ERROR, KV9_BUTTONS_OK);
-}
-
-// The desktop's handler for the report, started in the background so that
-// the list goes on; without a desktop nothing is started.
-void OpenWithDesktop(const std::string &report, const std::string &folder) {
-    const char *display = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!(display && *display) && !(wayland && *wayland)) return;
-    const char *argv[] = {"sh",   "-c",           "cd \"$2\" 2>/dev/null; xdg-open \"$1\" </dev/null >/dev/null 2>&1 &",
-                          "sh",   report.c_str(), folder.c_str(),
-                          nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ) == 0)
-        waitpid(pid, nullptr, 0); // the shell ends at once, the handler lives on
 }
 
 TransReportOpener &ReportOpener() {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/system.h"
 #include "platform/files.h"
 
 namespace {
@@ -85,11 +86,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // The coarse monotonic clock: a few milliseconds of resolution are plenty for
 // a recheck interval, and it reads without touching the hardware clock.
-int64_t NowNs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
+int64_t NowNs() { return CoarseMonotonicNs(); }
 
 // Wall-clock time, the clock of file time stamps.
 int64_t WallNs() {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <strings.h>
 
+#include "platform/system.h"
 #include "platform/dynlib.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -26,7 +27,7 @@ SktLib *gSharedSktLib = nullptr;
 char gSharedDllName[kMaxPath + 1];
 char gSharedGeoideFile[kMaxPath + 1];
 
-bool ContainsNoCase(const char *text, const char *part) { return text && strcasestr(text, part) != nullptr; }
+bool ContainsNoCase(const char *text, const char *part) { return text && FindNoCase(text, part) != nullptr; }
 
 // A data file named without folder lives beside this library. The delivered
 // catalogue keeps its geoid grid beside cosys.ini in the Sys folder, which on

@@ -1,14 +1,11 @@
+// The parts of run-time loading that are the same on every system; the
+// loader itself is in posix/dynlib.cpp and win32/dynlib.cpp.
 #include "platform/dynlib.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <dirent.h>
-#include <dlfcn.h>
-#include <climits>
-#include <cstdlib>
 #include <mutex>
-#include <sys/stat.h>
 
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -58,29 +55,28 @@ bool Match(const char *p, const char *s) {
 std::mutex gHostFoldersLock;
 std::vector<std::string> gHostFolders;
 
-// The folder with links and ".." resolved; empty when it does not exist.
-std::string Canonical(const std::string &folder) {
-    char resolved[PATH_MAX];
-    return !folder.empty() && realpath(folder.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
-// The folder part of a path with one: up to the last '/' ("/" itself for a
-// file in the root). A Windows folder part ('\\', ':') names nothing here.
+// The folder part of a path with one: up to the last separator of this
+// system (the root itself for a file in the root). A folder part of another
+// system's form (a '\\' or ':' on Linux) names nothing here.
 std::string FolderPart(const std::string &path) {
-    const size_t slash = path.rfind('/');
+    const size_t slash = path.find_last_of(kFolderSeparators);
     if (slash == std::string::npos) return std::string();
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
 bool LibraryFileIn(const std::string &folder, const char *name) {
-    std::string path = Joined(folder, name);
+    const std::string path = Joined(folder, name);
     if (FileExists(path.c_str())) return true;
-    if (!EndsWithNoCase(path, ".dll")) return false;
-    path.replace(path.size() - 4, 4, ".so");
-    return FileExists(path.c_str());
+    const std::string native = NativeLibraryName(path);
+    return !native.empty() && FileExists(native.c_str());
 }
 
 } // namespace
+
+std::string NativeLibraryName(const std::string &name) {
+    if (!EndsWithNoCase(name, kForeignLibraryExtension)) return std::string();
+    return name.substr(0, name.size() - std::strlen(kForeignLibraryExtension)) + kNativeLibraryExtension;
+}
 
 void SetHostLibraryFolders(std::vector<std::string> folders) {
     std::lock_guard<std::mutex> guard(gHostFoldersLock);
@@ -104,10 +100,10 @@ std::string CatalogueLibraryPath(const char *name, std::string *refusal) {
             if (LibraryFileIn(folder, name)) return Joined(folder, name);
         return Joined(folders.front(), name);
     }
-    const std::string where = Canonical(FolderPart(name));
+    const std::string where = CanonicalFolder(FolderPart(name));
     if (!where.empty())
         for (const std::string &folder : folders)
-            if (Canonical(folder) == where) return name;
+            if (CanonicalFolder(folder) == where) return name;
     if (refusal) {
         std::string list;
         for (const std::string &folder : folders) list += (list.empty() ? "" : ", ") + folder;
@@ -118,42 +114,10 @@ std::string CatalogueLibraryPath(const char *name, std::string *refusal) {
     return std::string();
 }
 
-void *DynLoad(const char *name) {
-    if (!name || !*name) return nullptr;
-    if (void *m = dlopen(name, RTLD_NOW | RTLD_LOCAL)) return m;
-    std::string n = name;
-    if (!EndsWithNoCase(n, ".dll")) return nullptr;
-    n.replace(n.size() - 4, 4, ".so");
-    return dlopen(n.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
-
-void *DynSymbol(void *module, const char *name) { return module && name ? dlsym(module, name) : nullptr; }
-
-bool DynFree(void *module) { return module && dlclose(module) == 0; }
-
 bool MatchLibraryPattern(const char *pattern, const char *name) {
     if (!pattern || !name) return false;
     if (Match(pattern, name)) return true;
-    std::string p = pattern;
-    if (!EndsWithNoCase(p, ".dll")) return false;
-    p.replace(p.size() - 4, 4, ".so");
-    return Match(p.c_str(), name);
+    const std::string native = NativeLibraryName(pattern);
+    return !native.empty() && Match(native.c_str(), name);
 }
 
-std::vector<std::string> FolderMatches(const char *folder, const char *pattern, bool *ok) {
-    std::vector<std::string> names;
-    if (ok) *ok = false;
-    DIR *dir = opendir(folder && *folder ? folder : ".");
-    if (!dir) return names;
-    std::string base = folder && *folder ? folder : ".";
-    while (dirent *e = readdir(dir)) {
-        if (!MatchLibraryPattern(pattern, e->d_name)) continue;
-        struct stat st{};
-        std::string path = base + "/" + e->d_name;
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(e->d_name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    if (ok) *ok = true;
-    return names;
-}

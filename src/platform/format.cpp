@@ -4,31 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 
 #include "platform/ini.h"
-
-namespace {
-
-locale_t CLocale() {
-    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
-// Switches this thread to the "C" locale for the life of the object; the
-// process locale and other threads are untouched.
-class CLocaleScope {
-public:
-    CLocaleScope() : previous_(uselocale(CLocale())) {}
-    ~CLocaleScope() { uselocale(previous_); }
-    CLocaleScope(const CLocaleScope &) = delete;
-    CLocaleScope &operator=(const CLocaleScope &) = delete;
-
-private:
-    locale_t previous_;
-};
-
-} // namespace
+#include "platform/system.h"
 
 std::string FormatV(const char *format, va_list args) {
     if (!format) return "";

@@ -9,16 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -226,38 +222,15 @@ void CacheStore(const std::string &path, const FileStamp &stamp, std::shared_ptr
     if (gCache.size() > kCacheCapacity) gCache.pop_back();
 }
 
-bool ReadWholeFile(int fd, std::string &out) {
-    out.clear();
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return true;
-        out.append(buf, static_cast<size_t>(n));
-    }
-}
-
 // Loads a file through the cache. Null when it cannot be opened.
 std::shared_ptr<const IniData> Load(const std::string &path, FileStamp *stampOut = nullptr) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    ReadOnlyFile file(path);
     FileStamp stamp;
-    if (!TakeFileStamp(fd, &stamp) || !stamp.regular) {
-        close(fd);
-        return nullptr;
-    }
+    if (!file.IsOpen() || !file.Stamp(&stamp) || !stamp.regular) return nullptr;
     if (stampOut) *stampOut = stamp;
-    if (auto hit = CacheFind(path, stamp)) {
-        close(fd);
-        return hit;
-    }
+    if (auto hit = CacheFind(path, stamp)) return hit;
     std::string text;
-    bool ok = ReadWholeFile(fd, text);
-    close(fd);
-    if (!ok) return nullptr;
+    if (!file.ReadAll(text)) return nullptr;
     std::shared_ptr<const IniData> data = Parse(text);
     CacheStore(path, stamp, data);
     return data;
@@ -266,14 +239,14 @@ std::shared_ptr<const IniData> Load(const std::string &path, FileStamp *stampOut
 // ---- the folder lock for writers ------------------------------------------
 
 std::string FolderOf(const std::string &path) {
-    size_t slash = path.find_last_of('/');
+    size_t slash = path.find_last_of(kFolderSeparators);
     if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == 0) return path.substr(0, 1);
     return path.substr(0, slash);
 }
 
 struct HeldLock {
-    int fd = -1;
+    FolderLock lock;
     int count = 0;
 };
 std::mutex gLockMutex;
@@ -288,19 +261,10 @@ bool LockFolder(const std::string &folder) {
         ++h.count;
         return true;
     }
-    int fd = open(folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-    if (fd < 0) {
+    if (!h.lock.Take(folder)) {
         gLocks.erase(folder);
         return false;
     }
-    while (flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            close(fd);
-            gLocks.erase(folder);
-            return false;
-        }
-    }
-    h.fd = fd;
     h.count = 1;
     return true;
 }
@@ -310,73 +274,16 @@ void UnlockFolder(const std::string &folder) {
     auto it = gLocks.find(folder);
     if (it == gLocks.end()) return;
     if (--it->second.count > 0) return;
-    flock(it->second.fd, LOCK_UN);
-    close(it->second.fd);
-    gLocks.erase(it);
-}
-
-bool WriteAll(int fd, const std::string &text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Removes the temporaries (path.XXXXXX) that writers killed before their
-// rename left beside path. Only under the folder lock and gReplaceMutex: no
-// other writer of the folder is between its mkstemp and its rename then.
-void RemoveStaleTemporaries(const std::string &path) {
-    std::string folder = FolderOf(path);
-    std::string prefix = path.substr(path.find_last_of('/') + 1) + ".";
-    DIR *dir = opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent *e = readdir(dir)) {
-        std::string_view name(e->d_name);
-        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
-        std::string_view tail = name.substr(prefix.size());
-        if (tail.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") !=
-            std::string_view::npos)
-            continue;
-        unlinkat(dirfd(dir), e->d_name, 0);
-    }
-    closedir(dir);
+    gLocks.erase(it); // the lock's destructor lets it go
 }
 
 std::mutex gReplaceMutex; // writers of this process share the folder lock
 
-// The file a save replaces. A catalogue file kept as a symbolic link (a
-// catalogue shared from elsewhere) is saved through the link: renaming onto
-// the link itself would put a private copy in its place and leave the shared
-// file stale. Links are followed to the end, a dangling one to the file it
-// names.
-std::string SaveTarget(const std::string &path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) return resolved;
-    std::string current = path;
-    for (int hops = 0; hops < 40 && lstat(current.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++hops) {
-        std::vector<char> link(PATH_MAX);
-        const ssize_t n = readlink(current.c_str(), link.data(), link.size() - 1);
-        if (n <= 0) return path;
-        std::string next(link.data(), static_cast<size_t>(n));
-        current = next[0] == '/' ? next : FolderOf(current) + "/" + next;
-    }
-    return current;
-}
-
-// Replaces path with text: temporary file beside it (beside a link's target
-// when path is a link), fsync, rename, fsync of the folder. On failure the
-// old file stays as it was.
+// Replaces path with text (through a link to its target, see
+// SaveTargetOf). On failure the old file stays as it was.
 bool ReplaceFile(const std::string &linkOrFile, const std::string &text) {
     std::lock_guard<std::mutex> guard(gReplaceMutex);
-    const std::string path = SaveTarget(linkOrFile);
+    const std::string path = SaveTargetOf(linkOrFile);
     // A target in another folder is guarded by that folder's lock too, as a
     // writer of the target by its own name takes it.
     const std::string targetFolder = FolderOf(path);
@@ -389,28 +296,10 @@ bool ReplaceFile(const std::string &linkOrFile, const std::string &text) {
             if (held) UnlockFolder(folder);
         }
     } unlock{otherFolder, targetFolder};
-    RemoveStaleTemporaries(path);
-    std::string tmp = path + ".XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return false;
-    struct stat st;
-    mode_t mode = 0644;
-    if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok) ok = rename(name.data(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(name.data());
-        return false;
-    }
-    int dfd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return true;
+    // Only under the folder lock and gReplaceMutex: no other writer of the
+    // folder is between making its temporary and putting it in place then.
+    RemoveStaleSaveTemporaries(path);
+    return SaveReplacing(path, text);
 }
 
 void CopyOut(const std::string &s, char *buffer, size_t size) {

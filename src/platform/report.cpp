@@ -6,6 +6,7 @@
 
 #include "platform/format.h"
 #include "platform/last_error.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 
@@ -26,7 +27,7 @@ int S_GetSystemErrMessage(int error, char *buffer, size_t size) {
     if (!buffer || size == 0) return 0;
     buffer[0] = '\0';
     char tmp[512];
-    const char *msg = strerror_r(error, tmp, sizeof tmp); // GNU variant
+    const char *msg = ErrnoText(error, tmp, sizeof tmp);
     if (!msg || !*msg || std::strncmp(msg, "Unknown error", 13) == 0) return 0;
     CopyBounded(buffer, msg, size);
     size_t len = std::strlen(buffer);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/system.h"
 #include "platform/format.h"
 #include "platform/guard.h"
 #include "platform/paths.h"
@@ -222,7 +223,7 @@ bool WriteEstimateReport(ZEL_TRANS *t, int type, const char *path) {
 
 void SetCalcDate(ZEL_TRANS *t, std::time_t now) {
     std::tm utc{};
-    if (!t || !gmtime_r(&now, &utc)) return;
+    if (!t || !UtcTime(now, &utc)) return;
     std::string day = FormatC("%d.%d.%d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
     char date[sizeof t->CalcDate];
     if (boStrToZelDateStr(day.c_str(), date, sizeof date)) CopyField(t->CalcDate, date);

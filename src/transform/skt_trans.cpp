@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "platform/system.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/sosi.h"
 #include "geodesy/projections.h"
@@ -86,7 +87,7 @@ bool PrepareModel(ZEL_TRANS *t, int model) {
     std::string base = FileNameOfPath(skt.DllName);
     if (size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
     std::string templ = JoinPath(TempFolder().empty() ? "." : TempFolder().c_str(), "kv9cosys-skt-XXXXXX");
-    std::string folder = mkdtemp(templ.data()) ? templ : TempFolder();
+    std::string folder = MakeTemporaryFolder(templ) ? templ : TempFolder();
     std::string temp = JoinPath(folder.c_str(), FormatC("%s(%d).tmp", base.c_str(), model).c_str());
     CopyField(tempLib, temp.c_str());
     const std::string original = LibraryFile(skt.DllName);

@@ -1,9 +1,5 @@
 // cosys dialog: the library's dialogs in real windows (the Qt backend of
 // libkv9cosys-qt), exactly as a host shows them.
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -15,6 +11,10 @@
 #include "kv9cosys.h"
 
 #ifdef KV9_WITH_QT
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QApplication>
 
 #include "kv9cosys_qt.h"
@@ -34,6 +34,7 @@ void AddQtOptions(CLI::App &cmd, QtOptions &o) {
         ->allow_extra_args(false);
 }
 
+#ifdef KV9_WITH_QT
 bool HasDisplay(const QtOptions &o) {
     auto set = [](const char *name) {
         const char *v = std::getenv(name);
@@ -69,6 +70,7 @@ bool LocalXServerAnswers(const char *display) {
     }
     return false;
 }
+#endif
 
 // Runs show with the Qt backend installed; 0 when the dialog ended with its
 // positive result (1), 3 when it was cancelled or closed.

@@ -69,17 +69,18 @@ std::string CatalogueFile(const CliContext &ctx, const char *name) {
         Fail("no catalogue: neither %s nor %s holds %s", ctx.dataFolder.c_str(), ctx.sysFolder.c_str(), name);
         return "";
     }
+    const std::string path = file.string(); // a path's own characters are wide on Windows
     if (!fs::is_regular_file(file, ec)) {
-        Fail("the catalogue %s is not a file", file.c_str());
+        Fail("the catalogue %s is not a file", path.c_str());
         return "";
     }
-    std::FILE *f = std::fopen(file.c_str(), "rb");
+    std::FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        Fail("cannot read the catalogue %s: %s", file.c_str(), std::strerror(errno));
+        Fail("cannot read the catalogue %s: %s", path.c_str(), std::strerror(errno));
         return "";
     }
     std::fclose(f);
-    return file.string();
+    return path;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "system.h"
 #include "kv9cosys.h"
 #include "points.h"
 
@@ -121,25 +122,14 @@ Examples:
 
 Run 'cosys COMMAND --help' for the arguments of a command, 'cosys --help-all' for all of them.)";
 
-// $XDG_DATA_HOME/kv9cosys, else $HOME/.local/share/kv9cosys; a relative
-// path in either is ignored (as the XDG rules say of XDG_DATA_HOME). Empty
-// when neither names a folder.
-std::string DefaultDataFolder() {
-    const char *xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/kv9cosys";
-    if (const char *home = std::getenv("HOME"); home && home[0] == '/')
-        return std::string(home) + "/.local/share/kv9cosys";
-    return std::string();
-}
-
 // An installed cosys finds the delivered catalogue beside itself
 // (PREFIX/bin/cosys and PREFIX/share/kv9cosys/sys); a built one in the
 // source tree.
 std::string DefaultSysFolder() {
     if (const char *env = std::getenv("KV9COSYS_SYS"); env && *env) return env;
     std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
+    const std::filesystem::path self = ProgramPath();
+    if (!self.empty()) {
         auto installed = self.parent_path().parent_path() / "share" / "kv9cosys" / "sys";
         if (std::filesystem::is_directory(installed, ec)) return installed.string();
     }
@@ -306,7 +296,7 @@ int main(int argc, char **argv) {
     try {
         app.parse(WithoutEndOfOptions(argc, argv));
         if (ctx.dataFolder.empty()) {
-            Fail("no Data folder: neither XDG_DATA_HOME nor HOME is an absolute path; set one or pass --data DIR");
+            Fail("no Data folder: %s; set one or pass --data DIR", DataFolderVariables());
             return FinishOutput(1);
         }
         ctx.sysFolder = Absolute(ctx.sysFolder);

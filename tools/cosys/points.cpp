@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "cli.h"
+#include "system.h"
 
 namespace {
 
@@ -162,8 +163,8 @@ bool RunPointFilter(const std::string &file, const PointLayout &layout, const st
     long lineNo = 0;
     bool seenPoint = false, ok = true;
     std::vector<std::string> fields, out;
-    ssize_t n;
-    while ((n = getline(&buffer, &capacity, in)) >= 0) {
+    long n;
+    while ((n = ReadLine(&buffer, &capacity, in)) >= 0) {
         ++lineNo;
         std::string line(buffer, static_cast<size_t>(n));
         const bool lf = !line.empty() && line.back() == '\n';
