@@ -30,9 +30,9 @@ cases=(
 )
 
 run() { # side, case: prints the output with LF line ends
-  local side=$1 spec=$2 input=""
-  if [ "${spec:0:1}" = "<" ]; then input=${spec%%|*}; input=${input:1}; spec=${spec#*|}; fi
-  IFS='|' read -r -a args <<<"$spec"
+  local side=$1 line=$2 input=""
+  if [ "${line:0:1}" = "<" ]; then input=${line%%|*}; input=${input:1}; line=${line#*|}; fi
+  IFS='|' read -r -a args <<<"$line"
   if [ "$side" = win ]; then
     printf '%s\n' "$input" | wine "$exe" --data "$work/win-data" "${args[@]}" 2>&1 | tr -d '\r'
   else
@@ -57,11 +57,11 @@ fi
 # open, and the reader would wait for it forever.
 wineserver -p >/dev/null 2>&1
 wineboot -i >/dev/null 2>&1 </dev/null
-for spec in "${cases[@]}"; do
-  name=${spec#<*|}
-  run win "$spec" >"$work/win.txt"
+for line in "${cases[@]}"; do
+  name=${line#<*|}
+  run win "$line" >"$work/win.txt"
   if [ -x "$native/tools/cosys/cosys" ]; then
-    run native "$spec" >"$work/native.txt"
+    run native "$line" >"$work/native.txt"
     if diff -u "$work/native.txt" "$work/win.txt" >"$work/diff.txt"; then
       passed=$((passed + 1)); echo "same: cosys ${name//|/ }"
     else
