@@ -1,18 +1,13 @@
 // Exported additions for the projections: whether a point lies in the
 // domain where a projection's stated accuracy holds, for hosts that flag
 // points far outside rather than refuse them (the projections never do).
-#include <cmath>
-
+#include "geodesy/constants.h"
 #include "geodesy/projections.h"
 #include "platform/guard.h"
 
-namespace {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-}
-
 extern "C" KV9_API int Kv9CoSysInsideProjectionDomain(const ZEL_COSYS *cs, double latitude, double longitude) {
     return Guard(0, [&] {
-        return cs && geodesy::InsideProjectionDomain(*cs, latitude * kDegToRad, longitude * kDegToRad) ? 1 : 0;
+        return cs && geodesy::InsideProjectionDomain(*cs, latitude * geodesy::kDegToRad, longitude * geodesy::kDegToRad) ? 1 : 0;
     });
 }
 
