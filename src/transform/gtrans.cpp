@@ -1,6 +1,7 @@
 #include "transform/gtrans.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/dynlib.h"
@@ -104,6 +105,10 @@ int GtransPresent() { return FolderMatches(ModuleFolder(), "CoreGTrans.dll").emp
 void SetGtransLibraryName(const char *name) { gLibraryName = name && *name ? name : kDefaultLibrary; }
 
 bool GtransEngineTransform(ZEL_TRANS *t, double *x, double *y, double *h) {
+    // Nothing says that the Gtrans library may be called from two threads
+    // at once, even on helpers of its own: its calls take turns.
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
     int created = 0;
     if (!SetUpGtrans(t, &created)) return false;
     auto *o = static_cast<GtransObject *>(t->Gtrans.TfObject);

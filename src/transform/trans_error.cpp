@@ -1,6 +1,7 @@
 #include "transform/trans_error.h"
 
 #include <cstdarg>
+#include <mutex>
 #include <string>
 
 #include "platform/format.h"
@@ -8,10 +9,16 @@
 #include "platform/text.h"
 
 namespace {
+// Library-wide: a host may read the text on another thread than the one
+// whose point failed. Threads transforming on records of their own may fail
+// at once, so the text is written and read under a lock, and read as a copy
+// the reading thread owns.
+std::mutex gTransLastErrorLock;
 char gTransLastError[257];
 } // namespace
 
 void SetTransLastError(int code, const char *text) {
+    std::lock_guard<std::mutex> hold(gTransLastErrorLock);
     CopyBounded(gTransLastError, text, sizeof gTransLastError);
     SetLastError(code, gTransLastError);
 }
@@ -34,6 +41,14 @@ void SetTransLastErrorF(int code, const char *format, ...) {
     SetTransLastError(code, text.c_str());
 }
 
-const char *TransLastError() { return gTransLastError; }
+const char *TransLastError() {
+    thread_local char copy[sizeof gTransLastError];
+    std::lock_guard<std::mutex> hold(gTransLastErrorLock);
+    CopyBounded(copy, gTransLastError, sizeof copy);
+    return copy;
+}
 
-void RestoreTransLastError(const char *text) { CopyBounded(gTransLastError, text, sizeof gTransLastError); }
+void RestoreTransLastError(const char *text) {
+    std::lock_guard<std::mutex> hold(gTransLastErrorLock);
+    CopyBounded(gTransLastError, text, sizeof gTransLastError);
+}

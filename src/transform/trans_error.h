@@ -11,6 +11,7 @@ void SetTransLastError(const char *text);
 void SetTransLastError(int code, const char *text);
 void SetTransLastErrorF(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void SetTransLastErrorF(int code, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// A copy of the text, the calling thread's until its next call.
 const char *TransLastError();
 // Puts back an earlier text, leaving the thread's error state alone.
 void RestoreTransLastError(const char *text);

@@ -2,6 +2,7 @@
 // output and exit status, on the delivered catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -455,3 +456,56 @@ TEST_F(CosysTable, CatalogueCodePageAtTheEdge) {
 }
 
 } // namespace
+
+// Several threads compute chunks of a file: the output, the messages and the
+// status are those of one thread, line for line, across chunk boundaries
+// (the file is a few chunks long) and with every kind of line: comments,
+// the header, blank lines, CR LF, failed points and lines that are no point.
+TEST_F(CosysTable, ThreadsGiveTheOutputOfOne) {
+    auto file = [&](const std::string &name, double e0, double n0, double step, bool geo) {
+        std::string text = "# survey\r\nid,E,N\n";
+        char line[128];
+        for (int i = 0; i < 24000; ++i) {
+            const double e = e0 + step * (i % 997), n = n0 + step * (i % 1009);
+            if (i % 5000 == 17) text += "\n";
+            if (i % 4999 == 3) text += "bad line 1,5 2\n";
+            if (i % 3001 == 7) {
+                text += geo ? "far 95 9\n" : "far 1e30 5\n";
+                continue;
+            }
+            if (i % 3 == 2)
+                std::snprintf(line, sizeof line, "%.3f\t%.3f\n", e, n);
+            else
+                std::snprintf(line, sizeof line, i % 3 ? "p%d %.3f %.3f\r\n" : "p%d,%.3f,%.3f\n", i, e, n);
+            text += line;
+        }
+        WriteFile(dir_ / name, text);
+        return "'" + (dir_ / name) + "'";
+    };
+    const std::string utm = file("utm.txt", 560000, 6600000, 90, false);
+    const std::string ngo = file("ngo.txt", -20000, 200000, 40, false);
+    const std::string geo = file("geo.txt", 59, 9, 0.001, true);
+    const struct {
+        std::string command, rest;
+    } runs[] = {
+        {"transform", "'NGO3-EUR32 Oslo' " + ngo}, // a plane transformation
+        {"transform", "'EUR32-NTM10 PROJ' " + utm}, // the PROJ engine of a record
+        {"transform", "--from 'EUR89 32' --to EPSG:25833 " + utm},
+        {"to-geo", "'EUR89 32' " + utm},
+        {"from-geo", "'EUR89 32' " + geo},
+        {"from-geo", "--datum-shift 'NGO III' " + geo},
+        {"convergence", "'EUR89 32' " + utm},
+        {"geoid", "EGM96 'EUR89 32' " + utm},
+    };
+    for (const auto &run : runs) {
+        const CliResult one = Cosys(run.command + " --jobs 1 " + run.rest);
+        EXPECT_EQ(one.status, 1) << run.command << " " << run.rest << "\n" << one.err.substr(0, 400);
+        EXPECT_GT(std::count(one.out.begin(), one.out.end(), '\n'), 24000) << run.command << " " << run.rest;
+        for (const char *jobs : {"2", "3"}) {
+            const CliResult many = Cosys(run.command + " --jobs " + jobs + " " + run.rest);
+            EXPECT_EQ(many.status, one.status) << run.command << " --jobs " << jobs << " " << run.rest;
+            EXPECT_TRUE(many.out == one.out) << run.command << " --jobs " << jobs << " " << run.rest;
+            EXPECT_EQ(many.err, one.err) << run.command << " --jobs " << jobs << " " << run.rest;
+        }
+    }
+}

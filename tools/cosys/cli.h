@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "kv9cosys.h"
 
@@ -44,7 +45,7 @@ std::string CatalogueText(const std::string &utf8);
 extern const CLI::Validator kCatalogueText;
 
 // The whole text as a finite number, read with a decimal point whatever the locale.
-bool ParseNumber(const std::string &text, double &value);
+bool ParseNumber(std::string_view text, double &value);
 
 // Prints "cosys: " and the message on standard error; returns 1.
 int Fail(const char *format, ...) __attribute__((format(printf, 1, 2)));

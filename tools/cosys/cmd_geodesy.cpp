@@ -1,6 +1,7 @@
 // cosys to-geo / from-geo / convergence: grid and geographic coordinates and
 // the meridian convergence of a horizontal system of the catalogue, for one
 // point of the command line or as filters.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -24,6 +25,7 @@ struct GeoArgs {
     std::vector<std::string> points;
     bool dms = false, gon = false, datumShift = false;
     int decimals = -1; // -1: the unit's default
+    int jobs = 1;
     AngleUnit Unit() const { return dms ? AngleUnit::Dms : gon ? AngleUnit::Gon : AngleUnit::Degrees; }
     int AngleDecimals() const { return decimals >= 0 ? decimals : dms ? 5 : 10; }
 };
@@ -97,61 +99,95 @@ const PointLayout kGridPoint{2, 2, "[id] E N"};
 // The projections compute far outside their domain too, with errors that
 // grow fast (metres, then kilometres): such points are given, and counted in
 // one warning so that none passes silently.
+// Threads count into one.
 struct OutsideDomain {
     const ZEL_COSYS *cs;
-    long count = 0;
-    void Grid(const InputPoint &p) {
+    std::atomic<long> count{0};
+    void Grid(const ZEL_COSYS *own, const InputPoint &p) {
         const ZEL_XY xy{p.v[0], p.v[1]};
-        if (!Kv9CoSysGridInsideProjectionDomain(cs, &xy)) ++count;
+        if (!Kv9CoSysGridInsideProjectionDomain(own, &xy)) ++count;
     }
-    void Geographic(const InputPoint &p) {
-        if (!Kv9CoSysInsideProjectionDomain(cs, p.v[0], p.v[1])) ++count;
+    void Geographic(const ZEL_COSYS *own, const InputPoint &p) {
+        if (!Kv9CoSysInsideProjectionDomain(own, p.v[0], p.v[1])) ++count;
     }
     // The warning, when any point was outside; the status passes through.
     int Warn(int status) const {
-        if (count)
+        if (const long n = count.load())
             std::fprintf(stderr,
                          "cosys: warning: %ld point%s outside the domain of the projection of '%s', where its "
                          "accuracy is not stated (computed all the same)\n",
-                         count, count == 1 ? " lies" : "s lie", cs->Id);
+                         n, n == 1 ? " lies" : "s lie", cs->Id);
         return status;
     }
 };
 
+// A system of the catalogue for each thread: the first thread computes with
+// the one the command read and checked, every other with one it reads.
+struct ThreadSystem {
+    std::unique_ptr<CatalogueSystem> own;
+    ZEL_COSYS *cs = nullptr;
+};
+class SystemPerThread {
+public:
+    explicit SystemPerThread(const std::string &id) : id_(id), main_(id) {}
+    ZEL_COSYS *get() const { return main_.get(); }
+    ThreadSystem Take() {
+        if (!lent_) {
+            lent_ = true;
+            return {nullptr, main_.get()};
+        }
+        ThreadSystem t{std::make_unique<CatalogueSystem>(id_)};
+        t.cs = t.own->get();
+        return t;
+    }
+
+private:
+    std::string id_;
+    CatalogueSystem main_;
+    bool lent_ = false;
+};
+
+bool LatLon(ZEL_COSYS *cs, OutsideDomain &outside, const InputPoint &p, double *out, std::string &why) {
+    const ZEL_XY xy{p.v[0], p.v[1]};
+    vCoSysCalcLatitudeLongitude(cs, &xy, &out[0], &out[1]);
+    if (std::isfinite(out[0]) && std::isfinite(out[1]) && std::fabs(out[0]) <= M_PI / 2) {
+        outside.Grid(cs, p);
+        return true;
+    }
+    why = "no latitude and longitude (the point is far outside the projection)";
+    return false;
+}
+
 int ToGeo(const GeoArgs &a) {
     PointSource source = ResolvePoints(a.points, kGridPoint, "E N");
-    CatalogueSystem sys(a.id);
-    if (!sys.get() || !HasInverse(sys.get())) return 1;
-    ZEL_COSYS *cs = sys.get();
+    SystemPerThread systems(a.id);
+    ZEL_COSYS *cs = systems.get();
+    if (!cs || !HasInverse(cs)) return 1;
     OutsideDomain outside{cs};
-    auto latLon = [cs, &outside](const InputPoint &p, double *out, std::string &why) {
-        const ZEL_XY xy{p.v[0], p.v[1]};
-        vCoSysCalcLatitudeLongitude(cs, &xy, &out[0], &out[1]);
-        if (std::isfinite(out[0]) && std::isfinite(out[1]) && std::fabs(out[0]) <= M_PI / 2) {
-            outside.Grid(p);
-            return true;
-        }
-        why = "no latitude and longitude (the point is far outside the projection)";
-        return false;
-    };
     if (source.single) {
         double ll[2];
         std::string why;
-        if (!latLon(source.point, ll, why)) return Fail("%s", why.c_str());
+        if (!LatLon(cs, outside, source.point, ll, why)) return Fail("%s", why.c_str());
         std::printf("%-8s latitude longitude (%s)\n", "", DatumNote(cs).c_str());
         PrintAngleLines(cs, a, ll, 2, a.dms);
         return outside.Warn(0);
     }
-    return outside.Warn(RunPoints(source, kGridPoint, {"latitude", "longitude"}, 2,
-                     [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
-                         double ll[2];
-                         if (!latLon(p, ll, why)) return false;
-                         for (int i = 0; i < 2; ++i)
-                             out.push_back(FormatAngle(ll[i] * kRadToDeg, a.Unit(), a.AngleDecimals(), "NE"[i],
-                                                       "SW"[i]));
-                         return true;
-                     },
-                     std::string("latitude longitude in ") + UnitLabel(a.Unit()) + ", " + DatumNote(cs)));
+    const std::string comment = std::string("latitude longitude in ") + UnitLabel(a.Unit()) + ", " + DatumNote(cs);
+    return outside.Warn(RunPoints(
+        source, kGridPoint, {"latitude", "longitude"}, 2,
+        [&]() -> std::unique_ptr<PointWorker> {
+            ThreadSystem sys = systems.Take();
+            if (!sys.cs) return nullptr;
+            return MakeWorker([sys = std::move(sys), &a, &outside](const InputPoint &p, OutFields &out,
+                                                                     std::string &why) {
+                double ll[2];
+                if (!LatLon(sys.cs, outside, p, ll, why)) return false;
+                for (int i = 0; i < 2; ++i)
+                    out.Add(FormatAngle(ll[i] * kRadToDeg, a.Unit(), a.AngleDecimals(), "NE"[i], "SW"[i]));
+                return true;
+            });
+        },
+        a.jobs, comment));
 }
 
 // The library's forward projection carries EUREF89 to the system's own
@@ -173,12 +209,49 @@ std::string ForwardDatumNote(ZEL_COSYS *cs, bool datumShift) {
                              "--datum-shift for PROJ's";
 }
 
+// The grid point of a EUREF89 latitude and longitude (and height).
+bool GridPoint(ZEL_COSYS *cs, const GridThroughProj *proj, OutsideDomain &outside, int decimals, const InputPoint &p,
+               OutFields &out, std::string &why) {
+    if (std::fabs(p.v[0]) > 90 || std::fabs(p.v[1]) > 180) {
+        why = "latitude or longitude out of range";
+        return false;
+    }
+    ZEL_XYZ g{};
+    ZEL_XY flat{};
+    bool ok;
+    if (proj) {
+        double v[3];
+        if (!proj->Forward(p.v[0], p.v[1], p.count == 3 ? &p.v[2] : nullptr, v, why)) return false;
+        g = ZEL_XYZ{v[0], v[1], v[2]};
+        ok = true;
+    } else {
+        ok = p.count == 3 ? boCoSysFromDecimalLatitudeLongitude3d(cs, p.v[0], p.v[1], p.v[2], &g)
+                          : boCoSysFromDecimalLatitudeLongitude(cs, p.v[0], p.v[1], &flat);
+        if (p.count == 2) g = ZEL_XYZ{flat.x, flat.y, 0};
+    }
+    if (!ok) {
+        why = "'" + std::string(cs->Id) + "' has no forward projection (type " + std::to_string(cs->Projection.Type) +
+              ")";
+        return false;
+    }
+    const double v[3] = {g.x, g.y, g.z};
+    for (size_t i = 0; i < p.count; ++i) {
+        if (!std::isfinite(v[i])) {
+            why = "no grid point (too far from the projection's area)";
+            return false;
+        }
+        out.AddFixed(v[i], decimals);
+    }
+    outside.Geographic(cs, p);
+    return true;
+}
+
 int FromGeo(const GeoArgs &a) {
     const PointLayout layout{2, 3, "[id] LAT LON [H]"};
     PointSource source = ResolvePoints(a.points, layout, "LAT LON [H]");
-    CatalogueSystem sys(a.id);
-    if (!sys.get()) return 1;
-    ZEL_COSYS *cs = sys.get();
+    SystemPerThread systems(a.id);
+    ZEL_COSYS *cs = systems.get();
+    if (!cs) return 1;
     const int decimals = a.decimals >= 0 ? a.decimals : 3;
     std::unique_ptr<GridThroughProj> proj;
     if (a.datumShift && !(proj = std::make_unique<GridThroughProj>(a.id))->ok()) return 1;
@@ -186,59 +259,36 @@ int FromGeo(const GeoArgs &a) {
     if (source.single && !a.datumShift && EllipsoidOnly(cs))
         std::fprintf(stderr, "cosys: note: %s\n", datum.c_str());
     OutsideDomain outside{cs};
+    const std::string comment = std::string("easting northing [height] in ") + cs->Id +
+                                " from EUREF89 latitude longitude" + (datum.empty() ? "" : " (" + datum + ")");
     return outside.Warn(RunPoints(
         source, layout, {"easting", "northing", "height"}, 2,
-                     [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
-                         if (std::fabs(p.v[0]) > 90 || std::fabs(p.v[1]) > 180) {
-                             why = "latitude or longitude out of range";
-                             return false;
-                         }
-                         ZEL_XYZ g{};
-                         ZEL_XY flat{};
-                         bool ok;
-                         if (proj) {
-                             double v[3];
-                             if (!proj->Forward(p.v[0], p.v[1], p.count == 3 ? &p.v[2] : nullptr, v, why))
-                                 return false;
-                             g = ZEL_XYZ{v[0], v[1], v[2]};
-                             ok = true;
-                         } else {
-                             ok = p.count == 3 ? boCoSysFromDecimalLatitudeLongitude3d(cs, p.v[0], p.v[1], p.v[2], &g)
-                                               : boCoSysFromDecimalLatitudeLongitude(cs, p.v[0], p.v[1], &flat);
-                             if (p.count == 2) g = ZEL_XYZ{flat.x, flat.y, 0};
-                         }
-                         if (!ok) {
-                             why = "'" + std::string(cs->Id) + "' has no forward projection (type " +
-                                   std::to_string(cs->Projection.Type) + ")";
-                             return false;
-                         }
-                         const double v[3] = {g.x, g.y, g.z};
-                         for (size_t i = 0; i < p.count; ++i) {
-                             if (!std::isfinite(v[i])) {
-                                 out.clear();
-                                 why = "no grid point (too far from the projection's area)";
-                                 return false;
-                             }
-                             out.push_back(Fixed(v[i], decimals));
-                         }
-                         outside.Geographic(p);
-                         return true;
-                     },
-                     std::string("easting northing [height] in ") + cs->Id + " from EUREF89 latitude longitude" +
-                         (datum.empty() ? "" : " (" + datum + ")")));
+        [&]() -> std::unique_ptr<PointWorker> {
+            ThreadSystem sys = systems.Take();
+            if (!sys.cs) return nullptr;
+            // PROJ's operations belong to one thread each.
+            std::unique_ptr<GridThroughProj> own;
+            if (proj && sys.own && !(own = std::make_unique<GridThroughProj>(a.id))->ok()) return nullptr;
+            const GridThroughProj *shift = own ? own.get() : proj.get();
+            return MakeWorker([sys = std::move(sys), own = std::move(own), shift, &outside, decimals](
+                                  const InputPoint &p, OutFields &out, std::string &why) {
+                return GridPoint(sys.cs, shift, outside, decimals, p, out, why);
+            });
+        },
+        a.jobs, comment));
 }
 
 int Convergence(const GeoArgs &a) {
     PointSource source = ResolvePoints(a.points, kGridPoint, "E N");
-    CatalogueSystem sys(a.id);
-    if (!sys.get()) return 1;
-    ZEL_COSYS *cs = sys.get();
+    SystemPerThread systems(a.id);
+    ZEL_COSYS *cs = systems.get();
+    if (!cs) return 1;
     OutsideDomain outside{cs};
-    auto gamma = [cs, &outside](const InputPoint &p, double &out, std::string &why) {
+    auto gamma = [&outside](ZEL_COSYS *own, const InputPoint &p, double &out, std::string &why) {
         const ZEL_XY xy{p.v[0], p.v[1]};
-        out = dCoSysMeridianConvergence(cs, &xy);
+        out = dCoSysMeridianConvergence(own, &xy);
         if (std::isfinite(out)) {
-            outside.Grid(p);
+            outside.Grid(own, p);
             return true;
         }
         why = "no meridian convergence at this point";
@@ -247,18 +297,24 @@ int Convergence(const GeoArgs &a) {
     if (source.single) {
         double g;
         std::string why;
-        if (!gamma(source.point, g, why)) return Fail("%s", why.c_str());
+        if (!gamma(cs, source.point, g, why)) return Fail("%s", why.c_str());
         PrintAngleLines(cs, a, &g, 1, false);
         return outside.Warn(0);
     }
-    return outside.Warn(RunPoints(source, kGridPoint, {"convergence"}, 1,
-                     [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
-                         double g;
-                         if (!gamma(p, g, why)) return false;
-                         out.push_back(FormatAngle(g * kRadToDeg, a.Unit(), a.AngleDecimals()));
-                         return true;
-                     },
-                     std::string("meridian convergence in ") + UnitLabel(a.Unit())));
+    return outside.Warn(RunPoints(
+        source, kGridPoint, {"convergence"}, 1,
+        [&]() -> std::unique_ptr<PointWorker> {
+            ThreadSystem sys = systems.Take();
+            if (!sys.cs) return nullptr;
+            return MakeWorker([sys = std::move(sys), &a, gamma](const InputPoint &p, OutFields &out,
+                                                                 std::string &why) {
+                double g;
+                if (!gamma(sys.cs, p, g, why)) return false;
+                out.Add(FormatAngle(g * kRadToDeg, a.Unit(), a.AngleDecimals()));
+                return true;
+            });
+        },
+        a.jobs, std::string("meridian convergence in ") + UnitLabel(a.Unit())));
 }
 
 } // namespace
@@ -268,6 +324,7 @@ CommandRun DefineToGeo(CLI::App &cmd) {
     AddAngleOptions(cmd, *a);
     AddSystem(cmd, *a);
     cmd.add_option("E N | FILE", a->points, kPointsHelp)->expected(0, 2)->type_name("");
+    AddJobsOption(cmd, a->jobs);
     cmd.footer("The latitude and longitude are on the system's own datum, named in the output: for the NGO\n"
                "systems that is NGO 1948, not EUREF89. One point prints degrees and the system's user angle\n"
                "unit; a file or standard input ('id E N' or 'E N' a line) prints one line per input line\n"
@@ -287,6 +344,7 @@ CommandRun DefineFromGeo(CLI::App &cmd) {
         ->type_name("");
     cmd.add_flag("--datum-shift", a->datumShift,
                  "the datum change through PROJ (the system's EPSG code or WKT) instead of the library's projection");
+    AddJobsOption(cmd, a->jobs);
     cmd.footer("The latitude and longitude are EUREF89 (ETRS89). For a system on another datum the library's\n"
                "projection changes the ellipsoid only: no datum shift (108 m for OSGB36, EPSG:27700), except\n"
                "for NGO 1948, which has a built-in shift table. The header line says which; --datum-shift\n"
@@ -301,6 +359,7 @@ CommandRun DefineConvergence(CLI::App &cmd) {
     AddAngleOptions(cmd, *a);
     AddSystem(cmd, *a);
     cmd.add_option("E N | FILE", a->points, kPointsHelp)->expected(0, 2)->type_name("");
+    AddJobsOption(cmd, a->jobs);
     cmd.footer("The angle from grid north to true north, positive east of the central meridian. Points\n"
                "outside the projection's domain are computed and counted in a warning.\n");
     return [a](const CliContext &) { return Convergence(*a); };

@@ -66,30 +66,48 @@ struct GeoidArgs {
     std::string ver, hor;
     std::vector<std::string> points;
     int decimals = 3;
+    int jobs = 1;
+};
+
+// The vertical and the horizontal system a thread computes with.
+struct GeoidRecords {
+    std::unique_ptr<ZEL_COSYS_VER, void (*)(ZEL_COSYS_VER *)> ver{CoSysVerCreate(), CoSysVerClose};
+    std::unique_ptr<CatalogueSystem> hor;
+    // False after saying why.
+    bool Open(const GeoidArgs &a) {
+        vCoSysVerSetID(ver.get(), a.ver.c_str());
+        if (!CoSysVerRead(ver.get())) return !Fail("no vertical system '%s'", a.ver.c_str());
+        hor = std::make_unique<CatalogueSystem>(a.hor);
+        return hor->get() != nullptr;
+    }
 };
 
 int Geoid(const GeoidArgs &a) {
     const PointLayout layout{2, 2, "[id] E N"};
     PointSource source = ResolvePoints(a.points, layout, "E N");
-    std::unique_ptr<ZEL_COSYS_VER, void (*)(ZEL_COSYS_VER *)> ver(CoSysVerCreate(), CoSysVerClose);
-    vCoSysVerSetID(ver.get(), a.ver.c_str());
-    if (!CoSysVerRead(ver.get())) return Fail("no vertical system '%s'", a.ver.c_str());
-    CatalogueSystem hor(a.hor);
-    if (!hor.get()) return 1;
-    return RunPoints(source, layout, {"geoid_height"}, 1,
-                     [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
-                         double height = 0;
-                         if (!boCoSysVerGeoideCalculateHeight(ver.get(), hor.get(), p.id.empty() ? "cosys" : p.id.c_str(),
-                                                              p.v[0], p.v[1], &height) ||
-                             !std::isfinite(height)) {
-                             char info[301] = "";
-                             vCoSysVerGetGeoideModelInfo(ver.get(), info, sizeof info);
-                             why = "no geoid height for '" + a.ver + "' (" + info + ")";
-                             return false;
-                         }
-                         out.push_back(Fixed(height, a.decimals));
-                         return true;
-                     });
+    auto first = std::make_unique<GeoidRecords>();
+    if (!first->Open(a)) return 1;
+    return RunPoints(
+        source, layout, {"geoid_height"}, 1,
+        [&]() -> std::unique_ptr<PointWorker> {
+            std::unique_ptr<GeoidRecords> r = first ? std::move(first) : std::make_unique<GeoidRecords>();
+            if (!r->hor && !r->Open(a)) return nullptr;
+            return MakeWorker([r = std::move(r), &a](const InputPoint &p, OutFields &out, std::string &why) {
+                double height = 0;
+                if (!boCoSysVerGeoideCalculateHeight(r->ver.get(), r->hor->get(),
+                                                     p.id.empty() ? "cosys" : p.id.c_str(), p.v[0], p.v[1],
+                                                     &height) ||
+                    !std::isfinite(height)) {
+                    char info[301] = "";
+                    vCoSysVerGetGeoideModelInfo(r->ver.get(), info, sizeof info);
+                    why = "no geoid height for '" + a.ver + "' (" + info + ")";
+                    return false;
+                }
+                out.AddFixed(height, a.decimals);
+                return true;
+            });
+        },
+        a.jobs);
 }
 
 int Code(const std::string &text) { return std::stoi(text); }
@@ -131,6 +149,7 @@ CommandRun DefineGeoid(CLI::App &cmd) {
     cmd.add_option("E N | FILE", a->points, "the grid point, or a file of points (default: standard input)")
         ->expected(0, 2)
         ->type_name("");
+    AddJobsOption(cmd, a->jobs);
     cmd.footer("The height of the geoid above the ellipsoid, in metres, by the vertical system's geoid model.\n"
                "Lines of a file are 'id E N' or 'E N'.\n");
     return [a](const CliContext &) { return Geoid(*a); };

@@ -64,17 +64,17 @@ int Name(const NameArgs &a) {
     ParseScale(a.scale, scale);
     CatalogueSystem sys(a.id);
     if (!sys.get()) return 1;
-    return RunPoints(source, layout, {"sheet"}, 1,
-                     [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
-                         char name[64] = "";
-                         if (!boCoSysGetSheetName(sys.get(), scale, p.v[0], p.v[1], name, sizeof name)) {
-                             why = "no sheet of '" + a.id + "' (sheet system '" + sys.get()->SheetSystem +
-                                   "') holds " + Metres(p.v[0]) + " " + Metres(p.v[1]);
-                             return false;
-                         }
-                         out.push_back(name);
-                         return true;
-                     });
+    auto sheet = [&](const InputPoint &p, OutFields &out, std::string &why) {
+        char name[64] = "";
+        if (!boCoSysGetSheetName(sys.get(), scale, p.v[0], p.v[1], name, sizeof name)) {
+            why = "no sheet of '" + a.id + "' (sheet system '" + sys.get()->SheetSystem + "') holds " +
+                  Metres(p.v[0]) + " " + Metres(p.v[1]);
+            return false;
+        }
+        out.Add(name);
+        return true;
+    };
+    return RunPoints(source, layout, {"sheet"}, 1, OneWorker(sheet), 1);
 }
 
 int Limits(const std::string &id, const std::string &sheet) {

@@ -21,11 +21,15 @@ struct TransformArgs {
     std::string id, file = "-", hor, from, to;
     bool inverse = false, height = false, stats = false, allowBallpark = false;
     int decimals = -1; // -1: the default
+    int jobs = 1;
 };
 
 struct TransCloser {
     ZEL_TRANS *t;
     ~TransCloser() { vTransClose(t); }
+    explicit TransCloser(ZEL_TRANS *trans) : t(trans) {}
+    TransCloser(const TransCloser &) = delete;
+    TransCloser &operator=(const TransCloser &) = delete;
 };
 
 const char *SectionName(bool height) { return height ? "HeightTransformation" : "Transformation"; }
@@ -137,46 +141,57 @@ int Transform(const CliContext &ctx, const TransformArgs &a) {
         if (!a.id.empty() && a.file != "-") throw UsageError("give no transformation Id with --from and --to");
         // With --from and --to the one argument is the file.
         return TransformThroughProj(a.from, a.to, a.id.empty() ? a.file : a.id, a.decimals, a.stats,
-                                    a.allowBallpark);
+                                    a.allowBallpark, a.jobs);
     }
     if (a.id.empty()) throw UsageError("give a transformation Id, or --from and --to");
     if (!UseTransformations(ctx)) return 1;
-    TransCloser t{pTransCreate()};
-    if (!ReadNamed(t.t, CatalogueText(a.id), a.height)) return 1;
+    // Each thread transforms with a record of its own.
+    const std::string id = CatalogueText(a.id);
+    auto open = [&]() -> std::unique_ptr<TransCloser> {
+        auto t = std::make_unique<TransCloser>(pTransCreate());
+        if (!ReadNamed(t->t, id, a.height)) return nullptr;
+        if (!a.hor.empty()) vTransSetCoSysHorIdForHeightTrans(t->t, a.hor.c_str());
+        vTransSetDirection(t->t, a.inverse ? 1 : 0);
+        return t;
+    };
+    std::unique_ptr<TransCloser> first = open();
+    if (!first) return 1;
     // Every height transformation reads the points' horizontal system: without
     // it an SKT engine would take the vertical source system for one.
     if (a.height && a.hor.empty())
         throw UsageError("the height transformation '" + a.id +
                          "' needs the horizontal system of the points: add --hor HORID");
-    if (!a.hor.empty()) vTransSetCoSysHorIdForHeightTrans(t.t, a.hor.c_str());
-    vTransSetDirection(t.t, a.inverse ? 1 : 0);
 
     FilterCount count;
     const int minDecimals = a.decimals >= 0 ? a.decimals : 4;
     const bool ok = RunPointFilter(
         a.file, PointLayout{2, 3, "[id] x y [h]"}, {"x", "y", "h"}, 0,
-        [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
-            if (a.height && p.count < 3) {
-                why = kNoHeight;
-                return false;
-            }
-            double v[3], status;
-            if (!boTransTransformCoords(t.t, p.id.c_str(), p.v[0], p.v[1], p.count == 3 ? p.v[2] : 0, &v[0], &v[1],
-                                        &v[2], &status)) {
-                why = PointFailure(t.t);
-                return false;
-            }
-            for (size_t i = 0; i < p.count; ++i) {
-                if (!std::isfinite(v[i])) {
-                    out.clear();
-                    why = "no finite result";
+        [&]() -> std::unique_ptr<PointWorker> {
+            std::unique_ptr<TransCloser> t = first ? std::move(first) : open();
+            if (!t) return nullptr;
+            return MakeWorker([t = std::move(t), &a, minDecimals](const InputPoint &p, OutFields &out,
+                                                                  std::string &why) {
+                if (a.height && p.count < 3) {
+                    why = kNoHeight;
                     return false;
                 }
-                out.push_back(Fixed(v[i], std::max(p.decimals[i], minDecimals)));
-            }
-            return true;
+                double v[3], status;
+                if (!boTransTransformCoords(t->t, p.id.c_str(), p.v[0], p.v[1], p.count == 3 ? p.v[2] : 0, &v[0],
+                                            &v[1], &v[2], &status)) {
+                    why = PointFailure(t->t);
+                    return false;
+                }
+                for (size_t i = 0; i < p.count; ++i) {
+                    if (!std::isfinite(v[i])) {
+                        why = "no finite result";
+                        return false;
+                    }
+                    out.AddFixed(v[i], std::max(p.decimals[i], minDecimals));
+                }
+                return true;
+            });
         },
-        count);
+        a.jobs, count);
     if (!ok) return 1;
     if (a.stats || count.failed) PrintCounts(count);
     return FilterStatus(count);
@@ -224,6 +239,7 @@ CommandRun DefineTransform(CLI::App &cmd) {
     cmd.add_flag("--allow-ballpark", a->allowBallpark,
                  "with --from and --to: accept PROJ's ballpark operation (values passed on unchanged)");
     cmd.add_flag("--stats", a->stats, "the counts of transformed and failed points on standard error");
+    AddJobsOption(cmd, a->jobs);
     cmd.add_option("ID", a->id, "the transformation (an entry of trans.ini)")->type_name("");
     cmd.add_option("FILE", a->file, "points, one a line (default: standard input)")->type_name("");
     cmd.footer("Lines are '[id] x y [h]' (x easting, y northing; blanks, tabs or commas; a first field that is\n"

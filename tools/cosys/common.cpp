@@ -13,7 +13,7 @@
 #include "cli.h"
 #include "kv9cosys.h"
 
-bool ParseNumber(const std::string &text, double &value) {
+bool ParseNumber(std::string_view text, double &value) {
     const char *first = text.data(), *last = text.data() + text.size();
     if (first != last && *first == '+') ++first;
     auto [end, ec] = std::from_chars(first, last, value);

@@ -1,15 +1,22 @@
 #include "points.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 
 #include "cli.h"
-#include "system.h"
+#include "kv9cosys.h"
 
 namespace {
 
@@ -21,10 +28,10 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // at runs of blanks. False for an empty field or a blank inside a
 // comma-separated field (a decimal comma such as "1,5 2" must not pass as
 // two numbers). sep is the separator of the output line.
-bool Split(const std::string &line, std::vector<std::string> &fields, char &sep) {
+bool Split(std::string_view line, std::vector<std::string_view> &fields, char &sep) {
     fields.clear();
-    const bool comma = line.find(',') != std::string::npos;
-    sep = comma ? ',' : (line.find('\t') != std::string::npos ? '\t' : ' ');
+    const bool comma = line.find(',') != std::string_view::npos;
+    sep = comma ? ',' : (line.find('\t') != std::string_view::npos ? '\t' : ' ');
     size_t i = 0, n = line.size();
     while (i < n && IsBlank(line[i])) ++i;
     while (i < n) {
@@ -43,40 +50,254 @@ bool Split(const std::string &line, std::vector<std::string> &fields, char &sep)
     return true;
 }
 
-int Decimals(const std::string &text) {
+int Decimals(std::string_view text) {
     size_t dot = text.find('.');
-    if (dot == std::string::npos) return 0;
+    if (dot == std::string_view::npos) return 0;
     int d = 0;
     for (size_t i = dot + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++d;
     return d;
 }
 
 // The fields as a point of the layout; false when they are none.
-bool ToPoint(const std::vector<std::string> &fields, const PointLayout &layout, InputPoint &p) {
-    p = InputPoint{};
+bool ToPoint(const std::vector<std::string_view> &fields, const PointLayout &layout, InputPoint &p) {
+    p.id.clear();
+    p.count = 0;
     if (fields.empty()) return false;
     double first;
     const bool firstIsNumber = ParseNumber(fields[0], first);
     const bool hasId = gFirstFieldIsId || !firstIsNumber;
     const size_t values = fields.size() - (hasId ? 1 : 0);
     if (values < layout.minValues || values > layout.maxValues) return false;
-    if (hasId) p.id = fields[0];
     for (size_t i = 0; i < values; ++i) {
-        const std::string &f = fields[i + (hasId ? 1 : 0)];
+        const std::string_view f = fields[i + (hasId ? 1 : 0)];
         if (!ParseNumber(f, p.v[i])) return false;
         p.decimals[i] = Decimals(f);
     }
+    for (size_t i = values; i < 3; ++i) p.v[i] = 0, p.decimals[i] = 0;
+    if (hasId) p.id = fields[0];
     p.count = values;
     return true;
 }
 
-std::string Join(const std::string &id, const std::vector<std::string> &fields, char sep) {
-    std::string line = id;
-    for (const std::string &f : fields) {
-        if (!line.empty()) line += sep;
-        line += f;
+// Appends the id and the fields joined by sep.
+void AppendJoined(std::string &line, std::string_view id, const std::vector<std::string> &fields, char sep) {
+    const bool empty = id.empty();
+    line += id;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!empty || i) line += sep;
+        line += fields[i];
     }
+}
+
+// The digits of Fixed in buf; their count.
+size_t FixedDigits(char (&buf)[400], double value, int decimals) {
+    // to_chars gives printf's "%.*f" digit for digit (both round the exact
+    // binary value), without the locale and format machinery per number.
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string_view s(buf, r.ec == std::errc() ? static_cast<size_t>(r.ptr - buf)
+                                                : static_cast<size_t>(std::snprintf(buf, sizeof buf, "%.*f", decimals, value)));
+    // A value that rounds to zero prints without its sign.
+    if (s.front() == '-' && s.find_first_not_of("-0.") == std::string_view::npos) {
+        std::memmove(buf, buf + 1, s.size() - 1);
+        return s.size() - 1;
+    }
+    return s.size();
+}
+
+// What a line of the input is.
+enum class LineKind {
+    Copy,     // blank or a comment: copied as it is
+    Point,    // a point of the layout
+    Wordy,    // fields without a number: the header when no point came before
+    NotPoint, // a line that should have been a point
+};
+
+struct LineParts {
+    std::vector<std::string_view> fields;
+    char sep = ' ';
+    bool split = false;
+    InputPoint point;
+};
+
+LineKind Classify(std::string_view line, const PointLayout &layout, LineParts &parts) {
+    const size_t lead = line.find_first_not_of(" \t");
+    if (lead == std::string_view::npos || line[lead] == '#') return LineKind::Copy;
+    parts.split = Split(line, parts.fields, parts.sep);
+    if (parts.split && ToPoint(parts.fields, layout, parts.point)) return LineKind::Point;
+    double number;
+    for (std::string_view f : parts.fields)
+        if (ParseNumber(f, number)) return LineKind::NotPoint;
+    return parts.split ? LineKind::Wordy : LineKind::NotPoint;
+}
+
+// The line at text[at...] without its end; next is where the next line
+// starts and end how the output line ends ("\r\n" for CR LF, else "\n").
+std::string_view NextLine(const std::string &text, size_t at, size_t &next, const char *&end) {
+    size_t nl = text.find('\n', at);
+    const bool lf = nl != std::string::npos;
+    if (!lf) nl = text.size();
+    next = lf ? nl + 1 : nl;
+    std::string_view line(text.data() + at, nl - at);
+    end = lf && !line.empty() && line.back() == '\r' ? "\r\n" : "\n";
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     return line;
+}
+
+// A run of whole input lines and what they become.
+struct Chunk {
+    std::string text;
+    long firstLine = 1;
+    // No point (and no header) came before the line that starts at
+    // firstPoint, or before the chunk's end when it is npos; only read when
+    // no point came before the chunk.
+    bool pointBefore = false;
+    size_t firstPoint = std::string::npos;
+    std::string out, err;
+    FilterCount count;
+    bool done = false;
+};
+
+struct FilterSetup {
+    const PointLayout &layout;
+    const std::vector<std::string> &columns;
+    size_t failedFields;
+};
+
+void AppendStars(std::string &line, std::string_view id, size_t stars, char sep) {
+    line += id;
+    for (size_t i = 0; i < stars; ++i) {
+        if (!id.empty() || i) line += sep;
+        line += '*';
+    }
+}
+
+// The library's messages about a point (a geoid grid that does not cover
+// it) go where the chunk's other messages go, so that they keep their place
+// among them whatever thread computed the point. They read as the library's
+// own lines on standard error read ("kv9cosys: caption: text | text"), and
+// the answer is the one a user without a window gives: the default button.
+thread_local std::string *tMessages = nullptr;
+
+int ChunkMessageBox(void *, const char *text, const char *caption, int, int buttons) {
+    std::string line = "kv9cosys: ";
+    if (caption && *caption) (line += caption) += ": ";
+    for (const char *t = text ? text : ""; *t; ++t) {
+        if (*t != '\r' && *t != '\n') {
+            line += *t;
+            continue;
+        }
+        if (t[0] == '\r' && t[1] == '\n') ++t;
+        if (t[1]) line += " | ";
+    }
+    line += '\n';
+    if (tMessages)
+        *tMessages += line;
+    else
+        std::fputs(line.c_str(), stderr);
+    const int kind = buttons & 0xff;
+    const bool yesNo = kind == KV9_BUTTONS_YESNO || kind == KV9_BUTTONS_YESNOCANCEL;
+    if (buttons & KV9_BUTTONS_DEFAULT2 && (yesNo || kind == KV9_BUTTONS_OKCANCEL))
+        return yesNo ? KV9_ANSWER_NO : KV9_ANSWER_CANCEL;
+    return yesNo ? KV9_ANSWER_YES : KV9_ANSWER_OK;
+}
+
+// Installed for the run of a filter.
+struct ChunkMessages {
+    ChunkMessages() {
+        KV9_UI_BACKEND ui{};
+        ui.size = sizeof ui;
+        ui.messageBox = ChunkMessageBox;
+        Kv9SetUiBackend(&ui);
+    }
+    ~ChunkMessages() { Kv9SetUiBackend(nullptr); }
+    ChunkMessages(const ChunkMessages &) = delete;
+    ChunkMessages &operator=(const ChunkMessages &) = delete;
+};
+
+void ComputeChunk(Chunk &c, const FilterSetup &setup, PointWorker &worker) {
+    struct Sink {
+        explicit Sink(std::string *to) { tMessages = to; }
+        ~Sink() { tMessages = nullptr; }
+    } sink(&c.err);
+    LineParts parts;
+    std::string why;
+    c.out.reserve(c.text.size() + c.text.size() / 2);
+    long lineNo = c.firstLine;
+    size_t next;
+    const char *end;
+    for (size_t at = 0; at < c.text.size(); at = next, ++lineNo) {
+        const std::string_view line = NextLine(c.text, at, next, end);
+        const LineKind kind = Classify(line, setup.layout, parts);
+        if (kind == LineKind::Copy) {
+            c.out += line;
+            c.out += end;
+            continue;
+        }
+        if (kind == LineKind::Wordy && !c.pointBefore && at <= c.firstPoint) { // the header
+            AppendJoined(c.out, parts.fields.size() > setup.columns.size() ? parts.fields[0] : std::string_view(),
+                         setup.columns, parts.sep);
+            c.out += end;
+            continue;
+        }
+        ++c.count.points;
+        const char sep = parts.sep;
+        if (kind != LineKind::Point) {
+            ++c.count.failed;
+            char head[96];
+            std::snprintf(head, sizeof head, "cosys: line %ld: not a point (expected: %s): ", lineNo,
+                          setup.layout.expected);
+            ((c.err += head) += Printable(line)) += '\n';
+            double first;
+            const std::string_view id = parts.split && !parts.fields.empty() &&
+                                                (gFirstFieldIsId || !ParseNumber(parts.fields[0], first))
+                                            ? parts.fields[0]
+                                            : std::string_view();
+            AppendStars(c.out, id, setup.failedFields ? setup.failedFields : 2, sep);
+            c.out += end;
+            continue;
+        }
+        const InputPoint &p = parts.point;
+        const size_t start = c.out.size();
+        c.out += p.id;
+        OutFields fields(c.out, sep, !p.id.empty());
+        if (!worker.Point(p, fields, why)) {
+            ++c.count.failed;
+            char head[48];
+            std::snprintf(head, sizeof head, "cosys: line %ld", lineNo);
+            c.err += head;
+            if (!p.id.empty()) (c.err += ", point ") += Printable(p.id);
+            ((c.err += ": ") += why) += '\n';
+            c.out.resize(start);
+            AppendStars(c.out, p.id, setup.failedFields ? setup.failedFields : p.count, sep);
+        }
+        c.out += end;
+    }
+}
+
+// Reads whole lines into c.text, about a block's worth; false at the end
+// of the input (c.text then holds the rest) or on an error.
+constexpr size_t kChunkBytes = 1 << 18;
+bool ReadChunk(std::FILE *in, std::string &carry, Chunk &c) {
+    c.text.swap(carry);
+    carry.clear();
+    bool more = true;
+    while (true) {
+        const size_t have = c.text.size();
+        c.text.resize(have + kChunkBytes);
+        const size_t n = std::fread(c.text.data() + have, 1, kChunkBytes, in);
+        c.text.resize(have + n);
+        if (n < kChunkBytes) {
+            more = false;
+            break;
+        }
+        const size_t last = c.text.rfind('\n');
+        if (last != std::string::npos && last >= have) {
+            carry.assign(c.text, last + 1, std::string::npos);
+            c.text.resize(last + 1);
+            break;
+        }
+    }
+    return more;
 }
 
 } // namespace
@@ -85,18 +306,34 @@ void AddIdOption(CLI::App &cmd) {
     cmd.add_flag("--id", gFirstFieldIsId, "the first field of every point line is its id, even when it is a number");
 }
 
-std::string Fixed(double value, int decimals) {
-    // to_chars gives printf's "%.*f" digit for digit (both round the exact
-    // binary value), without the locale and format machinery per number.
-    char buf[400];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string_view s(buf, r.ec == std::errc() ? static_cast<size_t>(r.ptr - buf)
-                                                : static_cast<size_t>(std::snprintf(buf, sizeof buf, "%.*f", decimals, value)));
-    // A value that rounds to zero prints without its sign.
-    if (s.front() == '-' && s.find_first_not_of("-0.") == std::string_view::npos) s.remove_prefix(1);
-    return std::string(s);
+int DefaultJobs() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(std::min(n, 64u));
 }
 
+void AddJobsOption(CLI::App &cmd, int &jobs) {
+    jobs = DefaultJobs();
+    cmd.add_option("--jobs", jobs, "threads computing the points of a file (default: the machine's cores, here " +
+                                       std::to_string(jobs) + "); the output is the same for any number")
+        ->check(CLI::Range(1, 256))
+        ->type_name("N");
+}
+
+void OutFields::Add(std::string_view text) {
+    if (!empty_) line_ += sep_;
+    line_ += text;
+    empty_ = false;
+}
+
+void OutFields::AddFixed(double value, int decimals) {
+    char buf[400];
+    Add(std::string_view(buf, FixedDigits(buf, value, decimals)));
+}
+
+std::string Fixed(double value, int decimals) {
+    char buf[400];
+    return std::string(buf, FixedDigits(buf, value, decimals));
+}
 std::string FormatAngle(double degrees, AngleUnit unit, int decimals, char pos, char neg) {
     if (unit == AngleUnit::Degrees) return Fixed(degrees, decimals);
     if (unit == AngleUnit::Gon) return Fixed(degrees * 400.0 / 360.0, decimals);
@@ -116,7 +353,7 @@ std::string FormatAngle(double degrees, AngleUnit unit, int decimals, char pos, 
     return s;
 }
 
-std::string Printable(const std::string &text) {
+std::string Printable(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size() && out.size() < 80; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -142,7 +379,8 @@ void PrintCounts(const FilterCount &count) {
 }
 
 bool RunPointFilter(const std::string &file, const PointLayout &layout, const std::vector<std::string> &columns,
-                    size_t failedFields, const PointFunction &fn, FilterCount &count, const std::string &comment) {
+                    size_t failedFields, const WorkerFactory &make, int jobs, FilterCount &count,
+                    const std::string &comment) {
     std::FILE *in = stdin;
     if (file != "-") {
         struct stat st;
@@ -151,75 +389,151 @@ bool RunPointFilter(const std::string &file, const PointLayout &layout, const st
         in = std::fopen(file.c_str(), "rb");
         if (!in) return !Fail("cannot open %s: %s", file.c_str(), std::strerror(errno));
     }
+    struct Closer {
+        std::FILE *f;
+        ~Closer() {
+            if (f != stdin) std::fclose(f);
+        }
+    } closer{in};
+    const FilterSetup setup{layout, columns, failedFields};
+    const ChunkMessages messages;
+
+    // Threads are started as chunks wait for one, each with a worker of its
+    // own; a short input never opens more records than it needs.
+    std::mutex lock;
+    std::condition_variable work, finished;
+    std::deque<std::unique_ptr<Chunk>> pending; // read and not yet written, in input order
+    std::deque<Chunk *> queue;                  // waiting for a thread
+    bool closing = false;
+    std::exception_ptr failure;
+    std::vector<std::thread> threads;
+    auto serve = [&](std::unique_ptr<PointWorker> worker) {
+        std::unique_lock<std::mutex> hold(lock);
+        while (true) {
+            work.wait(hold, [&] { return closing || !queue.empty(); });
+            if (queue.empty()) return;
+            Chunk *c = queue.front();
+            queue.pop_front();
+            hold.unlock();
+            try {
+                ComputeChunk(*c, setup, *worker);
+            } catch (...) {
+                hold.lock();
+                if (!failure) failure = std::current_exception();
+                hold.unlock();
+            }
+            hold.lock();
+            c->done = true;
+            finished.notify_all();
+        }
+    };
+    std::unique_ptr<PointWorker> inlineWorker;
+    struct Joiner {
+        std::mutex &lock;
+        std::condition_variable &work;
+        bool &closing;
+        std::vector<std::thread> &threads;
+        ~Joiner() {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                closing = true;
+            }
+            work.notify_all();
+            for (std::thread &t : threads) t.join();
+        }
+    } joiner{lock, work, closing, threads};
+
     // Each output line ends as its input line did (CR LF or LF); the
     // comment takes the first line's end.
     bool commentPrinted = comment.empty();
-    auto printComment = [&](const char *end) {
-        if (!commentPrinted) std::printf("# %s%s", comment.c_str(), end);
-        commentPrinted = true;
+    auto emit = [&](Chunk &c) {
+        if (!commentPrinted) {
+            size_t next;
+            const char *end = "\n";
+            if (!c.text.empty()) NextLine(c.text, 0, next, end);
+            std::printf("# %s%s", comment.c_str(), end);
+            commentPrinted = true;
+        }
+        std::fwrite(c.err.data(), 1, c.err.size(), stderr);
+        std::fwrite(c.out.data(), 1, c.out.size(), stdout);
+        count.points += c.count.points;
+        count.failed += c.count.failed;
     };
-    char *buffer = nullptr;
-    size_t capacity = 0;
-    long lineNo = 0;
-    bool seenPoint = false, ok = true;
-    std::vector<std::string> fields, out;
-    long n;
-    while ((n = ReadLine(&buffer, &capacity, in)) >= 0) {
-        ++lineNo;
-        std::string line(buffer, static_cast<size_t>(n));
-        const bool lf = !line.empty() && line.back() == '\n';
-        if (lf) line.pop_back();
-        const bool crlf = lf && !line.empty() && line.back() == '\r';
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        const char *end = crlf ? "\r\n" : "\n";
-        printComment(end);
-        const size_t lead = line.find_first_not_of(" \t");
-        if (lead == std::string::npos || line[lead] == '#') {
-            std::printf("%s%s", line.c_str(), end);
-            continue;
-        }
-        char sep = ' ';
-        InputPoint p;
-        const bool split = Split(line, fields, sep);
-        if (!split || !ToPoint(fields, layout, p)) {
-            double number;
-            bool anyNumber = false;
-            for (const std::string &f : fields) anyNumber = anyNumber || ParseNumber(f, number);
-            if (!seenPoint && split && !anyNumber) { // a header line
-                seenPoint = true;
-                std::string id = fields.size() > columns.size() ? fields[0] : std::string();
-                std::printf("%s%s", Join(id, columns, sep).c_str(), end);
-                continue;
+
+    std::string carry;
+    long lineNo = 1;
+    bool pointSeen = false, more = true, ok = true;
+    LineParts parts;
+    while (more && ok && !std::ferror(stdout)) {
+        auto c = std::make_unique<Chunk>();
+        more = ReadChunk(in, carry, *c);
+        if (c->text.empty()) break;
+        c->firstLine = lineNo;
+        lineNo += static_cast<long>(std::count(c->text.begin(), c->text.end(), '\n')) + (c->text.back() != '\n');
+        // The header is the first line with fields and no number, when no
+        // point came before it.
+        c->pointBefore = pointSeen;
+        size_t next;
+        const char *end;
+        for (size_t at = 0; !pointSeen && at < c->text.size(); at = next) {
+            const LineKind kind = Classify(NextLine(c->text, at, next, end), layout, parts);
+            if (kind == LineKind::Point || kind == LineKind::Wordy) {
+                pointSeen = true;
+                c->firstPoint = at;
             }
-            ++count.points;
-            ++count.failed;
-            std::fprintf(stderr, "cosys: line %ld: not a point (expected: %s): %s\n", lineNo, layout.expected,
-                         Printable(line).c_str());
-            double first;
-            const std::string id =
-                split && !fields.empty() && (gFirstFieldIsId || !ParseNumber(fields[0], first)) ? fields[0] : "";
-            std::printf("%s%s", Join(id, std::vector<std::string>(failedFields ? failedFields : 2, "*"), sep).c_str(),
-                        end);
+        }
+        // One thread computes an input of one chunk, and every input with jobs 1.
+        if (jobs <= 1 || (!more && threads.empty())) {
+            if (!inlineWorker && !(inlineWorker = make())) return false;
+            ComputeChunk(*c, setup, *inlineWorker);
+            emit(*c);
             continue;
         }
-        seenPoint = true;
-        ++count.points;
-        out.clear();
-        std::string why;
-        if (!fn(p, out, why)) {
-            ++count.failed;
-            std::fprintf(stderr, "cosys: line %ld%s%s: %s\n", lineNo, p.id.empty() ? "" : ", point ",
-                         Printable(p.id).c_str(), why.c_str());
-            out.assign(failedFields ? failedFields : p.count, "*");
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            queue.push_back(c.get());
+            // Another thread when every one has a chunk to compute.
+            const size_t busy = 1 + static_cast<size_t>(std::count_if(
+                                        pending.begin(), pending.end(), [](const auto &p) { return !p->done; }));
+            if (static_cast<int>(threads.size()) < jobs && busy > threads.size()) {
+                if (std::unique_ptr<PointWorker> w = make()) {
+                    threads.emplace_back(serve, std::move(w));
+                } else if (threads.empty()) {
+                    queue.clear();
+                    return false;
+                } else {
+                    jobs = static_cast<int>(threads.size());
+                }
+            }
         }
-        std::printf("%s%s", Join(p.id, out, sep).c_str(), end);
-        if (std::ferror(stdout)) break; // FinishOutput reports it
+        work.notify_one();
+        pending.push_back(std::move(c));
+        // Written in order as they are done; a few chunks a thread ahead at most.
+        std::unique_lock<std::mutex> hold(lock);
+        while (!pending.empty() &&
+               (pending.front()->done || pending.size() > static_cast<size_t>(2 * threads.size() + 1))) {
+            finished.wait(hold, [&] { return pending.front()->done; });
+            hold.unlock();
+            emit(*pending.front());
+            pending.pop_front();
+            hold.lock();
+            if (failure) std::rethrow_exception(failure);
+        }
     }
-    printComment("\n");
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        while (!pending.empty()) {
+            finished.wait(hold, [&] { return pending.front()->done; });
+            hold.unlock();
+            if (!std::ferror(stdout)) emit(*pending.front()); // FinishOutput reports a write error
+            pending.pop_front();
+            hold.lock();
+        }
+        if (failure) std::rethrow_exception(failure);
+    }
+    if (!commentPrinted) std::printf("# %s\n", comment.c_str());
     if (std::ferror(in)) ok = !Fail("cannot read %s: %s", file == "-" ? "the standard input" : file.c_str(),
                                     std::strerror(errno));
-    std::free(buffer);
-    if (in != stdin) std::fclose(in);
     return ok;
 }
 
@@ -250,15 +564,17 @@ PointSource ResolvePoints(const std::vector<std::string> &args, const PointLayou
 }
 
 int RunPoints(const PointSource &source, const PointLayout &layout, const std::vector<std::string> &columns,
-              size_t failedFields, const PointFunction &fn, const std::string &comment) {
+              size_t failedFields, const WorkerFactory &make, int jobs, const std::string &comment) {
     if (source.single) {
-        std::vector<std::string> out;
-        std::string why;
-        if (!fn(source.point, out, why)) return Fail("%s", why.c_str());
-        std::printf("%s\n", Join("", out, ' ').c_str());
+        std::unique_ptr<PointWorker> worker = make();
+        if (!worker) return 1;
+        std::string line, why;
+        OutFields out(line, ' ', false);
+        if (!worker->Point(source.point, out, why)) return Fail("%s", why.c_str());
+        std::printf("%s\n", line.c_str());
         return 0;
     }
     FilterCount count;
-    if (!RunPointFilter(source.file, layout, columns, failedFields, fn, count, comment)) return 1;
+    if (!RunPointFilter(source.file, layout, columns, failedFields, make, jobs, count, comment)) return 1;
     return FilterStatus(count);
 }

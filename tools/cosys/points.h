@@ -10,8 +10,8 @@
 // comes before any point, is a header (CSV) and gives way to the output's
 // column names. Numbers are read with a decimal point whatever the locale.
 //
-// Output: one line per input line in the same order, ending as the input
-// line does (CR LF or LF), the id first, the
+// Output: one line per input line in the same order (whatever the number of
+// threads), ending as the input line does (CR LF or LF), the id first, the
 // fields joined by the line's separator (a comma, a tab, or one blank). A
 // point that fails prints '*' for each field and is counted; the reason goes
 // to standard error with the line number; a line that is no point keeps
@@ -21,7 +21,9 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct InputPoint {
@@ -39,22 +41,71 @@ struct PointLayout {
 // --id of the filter commands: the first field of every point line is its id.
 void AddIdOption(CLI::App &cmd);
 
-// Computes the output fields of one point; false (after setting why) when
-// the point fails.
-using PointFunction = std::function<bool(const InputPoint &, std::vector<std::string> &out, std::string &why)>;
+// --jobs of the filter commands: how many threads compute the points of a
+// file (default: the machine's cores).
+void AddJobsOption(CLI::App &cmd, int &jobs);
+int DefaultJobs();
+
+// The output fields of one point, appended to its line with the line's
+// separator (before the first one too when the line has an id).
+class OutFields {
+public:
+    OutFields(std::string &line, char sep, bool afterId) : line_(line), sep_(sep), empty_(!afterId) {}
+    void Add(std::string_view text);
+    // A number with a fixed count of decimals, as Fixed formats it.
+    void AddFixed(double value, int decimals);
+
+private:
+    std::string &line_;
+    char sep_;
+    bool empty_;
+};
+
+// Computes the output fields of points with records of its own; Point is
+// false (after setting why) when the point fails, and the fields it added
+// are then replaced by '*'.
+class PointWorker {
+public:
+    virtual ~PointWorker() = default;
+    virtual bool Point(const InputPoint &p, OutFields &out, std::string &why) = 0;
+};
+
+template <class F> std::unique_ptr<PointWorker> MakeWorker(F fn) {
+    struct Worker final : PointWorker {
+        explicit Worker(F f) : fn(std::move(f)) {}
+        bool Point(const InputPoint &p, OutFields &out, std::string &why) override { return fn(p, out, why); }
+        F fn;
+    };
+    return std::make_unique<Worker>(std::move(fn));
+}
+
+// Makes the worker of one thread, on the calling thread, when the run needs
+// another one; null (after saying why) when it cannot. Each worker opens the
+// records it computes with, so that threads never share one.
+using WorkerFactory = std::function<std::unique_ptr<PointWorker>()>;
+
+// One worker on the records the command already holds, for runs on one
+// thread (jobs 1).
+template <class F> WorkerFactory OneWorker(F &fn) {
+    return [&fn] {
+        return MakeWorker([&fn](const InputPoint &p, OutFields &out, std::string &why) { return fn(p, out, why); });
+    };
+}
 
 struct FilterCount {
     long points = 0; // point lines and lines that should have been one
     long failed = 0;
 };
 
-// Runs a filter over a file ("-": standard input). columns names the
-// output fields (for a CSV header) and failedFields is how many '*' a
-// failed point prints (0: as many as the point has values). False when the input cannot be read (after saying
-// why).
+// Runs a filter over a file ("-": standard input) with up to jobs threads:
+// the input is read in chunks of lines, each computed by one thread, and
+// written in input order, the same as one thread writes it. columns names
+// the output fields (for a CSV header) and failedFields is how many '*' a
+// failed point prints (0: as many as the point has values). False when the
+// input cannot be read or no worker can be made (after saying why).
 // comment, when not empty, is printed first as a '#' line (units, datum).
 bool RunPointFilter(const std::string &file, const PointLayout &layout, const std::vector<std::string> &columns,
-                    size_t failedFields, const PointFunction &fn, FilterCount &count,
+                    size_t failedFields, const WorkerFactory &make, int jobs, FilterCount &count,
                     const std::string &comment = "");
 
 // The arguments after a command's fixed ones: the coordinates of one point
@@ -78,7 +129,7 @@ enum class AngleUnit { Degrees, Gon, Dms };
 std::string FormatAngle(double degrees, AngleUnit unit, int decimals, char pos = 0, char neg = 0);
 
 // Text safe to print: control and non-ASCII bytes as \xNN, cut after 80 characters.
-std::string Printable(const std::string &text);
+std::string Printable(std::string_view text);
 
 // Why a point without a height fails a height transformation.
 extern const char *const kNoHeight;
@@ -93,4 +144,4 @@ void PrintCounts(const FilterCount &count);
 // reason it failed on standard error) or the filter over the source's file;
 // the exit status.
 int RunPoints(const PointSource &source, const PointLayout &layout, const std::vector<std::string> &columns,
-              size_t failedFields, const PointFunction &fn, const std::string &comment = "");
+              size_t failedFields, const WorkerFactory &make, int jobs, const std::string &comment = "");

@@ -149,53 +149,70 @@ int Ops(const OpsArgs &a) {
 } // namespace
 
 int TransformThroughProj(const std::string &fromSys, const std::string &toSys, const std::string &file,
-                         int decimals, bool stats, bool allowBallpark) {
+                         int decimals, bool stats, bool allowBallpark, int jobs) {
     const std::string from = ProjDefinition(fromSys), to = ProjDefinition(toSys);
     if (from.empty() || to.empty()) return 1;
-    Context ctx(NewContext());
-    Object raw(proj_create_crs_to_crs(ctx.get(), from.c_str(), to.c_str(), nullptr));
-    Object op(raw ? proj_normalize_for_visualization(ctx.get(), raw.get()) : nullptr);
-    if (!op)
+    // An operation and its context: one for each thread, as PROJ asks.
+    struct Operation {
+        Context ctx{NewContext()};
+        Object raw, op;
+    };
+    auto make = [&] {
+        auto o = std::make_unique<Operation>();
+        o->raw.reset(proj_create_crs_to_crs(o->ctx.get(), from.c_str(), to.c_str(), nullptr));
+        if (o->raw) o->op.reset(proj_normalize_for_visualization(o->ctx.get(), o->raw.get()));
+        return o;
+    };
+    std::unique_ptr<Operation> first = make();
+    if (!first->op)
         return Fail("PROJ has no transformation from %s to %s: %s", fromSys.c_str(), toSys.c_str(),
-                    LastProjError(ctx.get()).c_str());
-    Object source(proj_create(ctx.get(), from.c_str())), target(proj_create(ctx.get(), to.c_str()));
+                    LastProjError(first->ctx.get()).c_str());
+    // The systems in a context of their own: the first operation's goes to a thread.
+    Context systems(NewContext());
+    PJ_CONTEXT *ctx = systems.get();
+    Object source(proj_create(ctx, from.c_str())), target(proj_create(ctx, to.c_str()));
     // Latitudes and longitudes need more decimals than metres for the same resolution.
     const int heightDecimals = decimals >= 0 ? decimals : 4;
     // A vertical target keeps the source's horizontal part.
     PJ *horizontal = target && proj_get_type(target.get()) == PJ_TYPE_VERTICAL_CRS ? source.get() : target.get();
-    const int minDecimals = decimals >= 0 ? decimals : horizontal && IsGeographic(ctx.get(), horizontal) ? 9 : 4;
+    const int minDecimals = decimals >= 0 ? decimals : horizontal && IsGeographic(ctx, horizontal) ? 9 : 4;
     // A point without a height cannot go through a height transformation.
     const bool needsHeight = (source && HasHeight(source.get())) || (target && HasHeight(target.get()));
     const std::string ballpark =
-        !allowBallpark && IsBallpark(ctx.get(), raw.get())
+        !allowBallpark && IsBallpark(first->ctx.get(), first->raw.get())
             ? "PROJ offers only a ballpark operation from " + fromSys + " to " + toSys +
                   " (values passed on unchanged; a grid it needs may be missing): add --allow-ballpark to accept it"
             : std::string();
     FilterCount count;
     const bool ok = RunPointFilter(
         file, PointLayout{2, 3, "[id] x y [h]"}, {"x", "y", "h"}, 0,
-        [&](const InputPoint &p, std::vector<std::string> &out, std::string &why) {
-            if (!ballpark.empty()) {
-                why = ballpark;
-                return false;
-            }
-            if (needsHeight && p.count < 3) {
-                why = kNoHeight;
-                return false;
-            }
-            proj_errno_reset(op.get());
-            PJ_COORD c = proj_trans(op.get(), PJ_FWD, proj_coord(p.v[0], p.v[1], p.count == 3 ? p.v[2] : 0, HUGE_VAL));
-            for (size_t i = 0; i < p.count; ++i) {
-                if (!std::isfinite(c.v[i]) || c.v[i] == HUGE_VAL) {
-                    out.clear();
-                    why = "PROJ could not transform the point: " + LastProjError(ctx.get());
+        [&]() -> std::unique_ptr<PointWorker> {
+            std::unique_ptr<Operation> o = first ? std::move(first) : make();
+            if (!o->op) return nullptr;
+            return MakeWorker([o = std::move(o), &ballpark, needsHeight, heightDecimals, minDecimals](
+                                  const InputPoint &p, OutFields &out, std::string &why) {
+                if (!ballpark.empty()) {
+                    why = ballpark;
                     return false;
                 }
-                out.push_back(Fixed(c.v[i], std::max(p.decimals[i], i == 2 ? heightDecimals : minDecimals)));
-            }
-            return true;
+                if (needsHeight && p.count < 3) {
+                    why = kNoHeight;
+                    return false;
+                }
+                PJ *op = o->op.get();
+                proj_errno_reset(op);
+                PJ_COORD c = proj_trans(op, PJ_FWD, proj_coord(p.v[0], p.v[1], p.count == 3 ? p.v[2] : 0, HUGE_VAL));
+                for (size_t i = 0; i < p.count; ++i) {
+                    if (!std::isfinite(c.v[i]) || c.v[i] == HUGE_VAL) {
+                        why = "PROJ could not transform the point: " + LastProjError(o->ctx.get());
+                        return false;
+                    }
+                    out.AddFixed(c.v[i], std::max(p.decimals[i], i == 2 ? heightDecimals : minDecimals));
+                }
+                return true;
+            });
         },
-        count);
+        jobs, count);
     if (!ok) return 1;
     if (stats || count.failed) PrintCounts(count);
     return FilterStatus(count);

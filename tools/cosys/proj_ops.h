@@ -7,9 +7,10 @@
 // Points of a file ("-": standard input) from one system to the other
 // through PROJ's best operation; the exit status. A ballpark operation
 // (coordinates or heights passed on unchanged for want of a real one) fails
-// every point unless allowBallpark.
+// every point unless allowBallpark. Up to jobs threads, each with an
+// operation of its own.
 int TransformThroughProj(const std::string &from, const std::string &to, const std::string &file, int decimals,
-                         bool stats, bool allowBallpark);
+                         bool stats, bool allowBallpark, int jobs);
 
 // EUREF89 (ETRS89) latitude, longitude and ellipsoidal height to the grid of
 // a catalogue system through PROJ's best operation, its datum change
