@@ -20,8 +20,25 @@
  * last error and documentation text). Call it from one thread at a time; a
  * host with several threads serialises its calls with a lock of its own. Only
  * the scratch ring, the file caches (with the default-transformation index),
- * the default user system and the calls into an SKT library are serialised
- * inside the library.
+ * the default user system, the transformation last error and the calls into
+ * an SKT or a Gtrans library are serialised inside the library.
+ *
+ * One exception: the point calls below may run at the same time on several
+ * threads, each computing with records of its own (created, read and set up
+ * one thread at a time, beforehand; a record is never used by two threads):
+ *   boTransTransformCoords (the calls of an SKT or Gtrans engine take turns
+ *   inside; a PROJ engine has a context per record),
+ *   vCoSysCalcLatitudeLongitude, boCoSysFromDecimalLatitudeLongitude,
+ *   boCoSysFromDecimalLatitudeLongitude3d, dCoSysMeridianConvergence,
+ *   boCoSysVerGeoideCalculateHeight, Kv9CoSysInsideProjectionDomain,
+ *   Kv9CoSysGridInsideProjectionDomain, and Kv9LastErrorCode and
+ *   Kv9LastErrorText (per thread: read them for a failed point, not
+ *   sTransGetLastError, which any thread's failure sets).
+ * Nothing else may run meanwhile (in particular no call that reads or writes
+ * the catalogue or changes the folders or the UI backend). A message such a
+ * call shows (a geoid grid that does not cover the point) reaches the UI
+ * backend's messageBox on the computing thread: install a backend that can
+ * take it there (the headless default can).
  */
 #ifndef KV9COSYS_H
 #define KV9COSYS_H
