@@ -4,7 +4,9 @@
 // exit. Before any timing both outputs are read back and must agree point
 // for point to their printed decimals, so that neither side is timed doing
 // less. Goals: at most 0.20x cs2cs through the catalogue's PROJ entry, 0.25x
-// with PROJ's own choice between two EPSG systems.
+// with PROJ's own choice between two EPSG systems, both on one thread as
+// cs2cs runs; and two threads at least 1.7x as fast as one (at most 0.59x
+// the time) on the same file and entry.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,8 +76,9 @@ struct Case {
     bool peerNorthFirst;            // cs2cs prints the target's axes in the EPSG order
 };
 
-const Case kNtm10{{"EUR32-NTM10 PROJ"}, {"EPSG:25832", "EPSG:5110"}, true};
-const Case kUtm33{{"--from", "EPSG:25832", "--to", "EPSG:25833"}, {"EPSG:25832", "EPSG:25833"}, false};
+const Case kNtm10{{"--jobs", "1", "EUR32-NTM10 PROJ"}, {"EPSG:25832", "EPSG:5110"}, true};
+const Case kUtm33{{"--jobs", "1", "--from", "EPSG:25832", "--to", "EPSG:25833"}, {"EPSG:25832", "EPSG:25833"}, false};
+const Case kNtm10Two{{"--jobs", "2", "EUR32-NTM10 PROJ"}, {}, true};
 
 std::vector<std::string> CosysCommand(const Case &c) {
     std::vector<std::string> argv{KV9_COSYS, "--sys", bench::kSys, "--data", bench::ScratchDataFolder(), "transform"};
@@ -100,10 +104,12 @@ void BM_CosysNtm10(benchmark::State &state) { Time(state, CosysCommand(kNtm10));
 void BM_Cs2csNtm10(benchmark::State &state) { Time(state, Cs2csCommand(kNtm10)); }
 void BM_CosysUtm33(benchmark::State &state) { Time(state, CosysCommand(kUtm33)); }
 void BM_Cs2csUtm33(benchmark::State &state) { Time(state, Cs2csCommand(kUtm33)); }
+void BM_CosysNtm10TwoThreads(benchmark::State &state) { Time(state, CosysCommand(kNtm10Two)); }
 BENCHMARK(BM_CosysNtm10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Cs2csNtm10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CosysUtm33)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Cs2csUtm33)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CosysNtm10TwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The first two numbers of every line.
 std::vector<std::pair<double, double>> ReadPairs(const std::string &path) {
@@ -144,14 +150,31 @@ bool SameOutput(const char *name, const Case &c) {
     return true;
 }
 
+// Two threads print what one prints, byte for byte.
+bool SameAsOneThread() {
+    const std::string one = Folder() + "/one.txt", two = Folder() + "/two.txt";
+    if (Run(CosysCommand(kNtm10), PointFile(), one) != 0 || Run(CosysCommand(kNtm10Two), PointFile(), two) != 0) {
+        std::printf("--jobs 2: a command failed; not compared\n");
+        return false;
+    }
+    std::ifstream a(one, std::ios::binary), b(two, std::ios::binary);
+    const std::string x((std::istreambuf_iterator<char>(a)), {}), y((std::istreambuf_iterator<char>(b)), {});
+    std::printf(x == y ? "--jobs 2 prints what --jobs 1 prints\n" : "--jobs 2 prints otherwise than --jobs 1\n");
+    return x == y;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     bench::UseDeliveredCatalogue();
     // A difference is a fault to mend before any timing means something.
-    if (!SameOutput("EUR32-NTM10 PROJ", kNtm10) || !SameOutput("EPSG:25832 -> EPSG:25833", kUtm33)) return 1;
+    if (!SameOutput("EUR32-NTM10 PROJ", kNtm10) || !SameOutput("EPSG:25832 -> EPSG:25833", kUtm33) ||
+        !SameAsOneThread())
+        return 1;
     return bench::RunWithGoals(
         argc, argv,
         {{"cosys transform 'EUR32-NTM10 PROJ', 1 M points / cs2cs", "BM_CosysNtm10", "BM_Cs2csNtm10", 0.20, true},
-         {"cosys transform --from EPSG:25832 --to EPSG:25833 / cs2cs", "BM_CosysUtm33", "BM_Cs2csUtm33", 0.25, true}});
+         {"cosys transform --from EPSG:25832 --to EPSG:25833 / cs2cs", "BM_CosysUtm33", "BM_Cs2csUtm33", 0.25, true},
+         {"cosys transform --jobs 2 / --jobs 1 (1.7x faster)", "BM_CosysNtm10TwoThreads", "BM_CosysNtm10", 0.59,
+          true}});
 }
