@@ -443,35 +443,27 @@ py::object TransformPoints(const Folders &folders, ZEL_TRANS *t, py::object x, p
     return Result(p, {"x", "y"}, {ox, oy}, failed);
 }
 
+// A transformation read once per direction: an external engine sets itself
+// up for the direction of its first point (a Gtrans record keeps the TF file
+// of that direction), so the inverse gets a record of its own.
 class TransformationCore {
 public:
     TransformationCore(Folders folders, const std::string &id, bool height, const std::string &horizontal)
-        : folders_(std::move(folders)) {
+        : folders_(std::move(folders)), id_(id), height_(height), horizontal_(horizontal) {
         Session s(folders_);
-        t_.reset(pTransCreate());
-        vTransSetId(t_.get(), id.c_str());
-        if (!(height ? boTransReadHeight(t_.get()) : boTransRead(t_.get()))) {
-            std::string hint;
-            if (Kv9LastErrorCode() == KV9_ERR_NOT_FOUND && !height && Kv9TransExistsHeightId(id.c_str()))
-                hint = " (a height transformation: pass height=True and horizontal=)";
-            throw LastError("cannot read the transformation '" + ToUtf8(id.c_str()) + "'" + hint);
-        }
-        if (height && horizontal.empty())
-            throw LibraryError{"the height transformation '" + ToUtf8(id.c_str()) +
-                                   "' needs the horizontal system of the points (horizontal=)",
-                               KV9_ERR_ARGUMENT};
-        if (!horizontal.empty()) vTransSetCoSysHorIdForHeightTrans(t_.get(), horizontal.c_str());
+        t_[0] = Read();
     }
 
     void close() {
-        if (!t_) return;
+        if (!t_[0]) return;
         Session s(folders_);
-        t_.reset();
+        t_[0].reset();
+        t_[1].reset();
     }
-    bool closed() const { return !t_; }
+    bool closed() const { return !t_[0]; }
     ZEL_TRANS *get() const {
-        if (!t_) throw LibraryError{"the transformation is closed", KV9_ERR_ARGUMENT};
-        return t_.get();
+        if (!t_[0]) throw LibraryError{"the transformation is closed", KV9_ERR_ARGUMENT};
+        return t_[0].get();
     }
 
     py::dict fields() const {
@@ -492,13 +484,28 @@ public:
     }
 
     py::object transform(py::object x, py::object y, py::object h, bool inverse) {
-        return TransformPoints(folders_, get(), std::move(x), std::move(y), std::move(h), inverse);
+        get();
+        if (inverse && !t_[1]) {
+            Session s(folders_);
+            t_[1] = Read();
+            vTransSetDirection(t_[1].get(), 1);
+        }
+        return TransformPoints(folders_, t_[inverse ? 1 : 0].get(), std::move(x), std::move(y), std::move(h),
+                               inverse);
     }
 
+    // Both directions' points together.
     std::pair<long, long> statistics() const {
-        ZEL_TRANS *t = get();
+        get();
         Session s(folders_);
-        return ParseStatistics(sTransGetStatistics(t));
+        std::pair<long, long> sum{0, 0};
+        for (const TransRecord &t : t_)
+            if (t) {
+                auto [ok, bad] = ParseStatistics(sTransGetStatistics(t.get()));
+                sum.first += ok;
+                sum.second += bad;
+            }
+        return sum;
     }
 
     std::string documentation() const {
@@ -511,8 +518,29 @@ public:
     }
 
 private:
+    // Under a session.
+    TransRecord Read() const {
+        TransRecord t(pTransCreate());
+        vTransSetId(t.get(), id_.c_str());
+        if (!(height_ ? boTransReadHeight(t.get()) : boTransRead(t.get()))) {
+            std::string hint;
+            if (Kv9LastErrorCode() == KV9_ERR_NOT_FOUND && !height_ && Kv9TransExistsHeightId(id_.c_str()))
+                hint = " (a height transformation: pass height=True and horizontal=)";
+            throw LastError("cannot read the transformation '" + ToUtf8(id_.c_str()) + "'" + hint);
+        }
+        if (height_ && horizontal_.empty())
+            throw LibraryError{"the height transformation '" + ToUtf8(id_.c_str()) +
+                                   "' needs the horizontal system of the points (horizontal=)",
+                               KV9_ERR_ARGUMENT};
+        if (!horizontal_.empty()) vTransSetCoSysHorIdForHeightTrans(t.get(), horizontal_.c_str());
+        return t;
+    }
+
     Folders folders_;
-    TransRecord t_;
+    std::string id_;
+    bool height_;
+    std::string horizontal_;
+    TransRecord t_[2];
 };
 
 // An estimate of Helmert or affine parameters, held until saved or closed.
