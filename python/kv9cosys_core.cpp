@@ -53,21 +53,35 @@ std::string ToUtf8(const char *cp1252) {
 // argument error naming it.
 std::string ToCatalogue(const std::string &utf8) {
     const int n = Kv9Utf8ToCp1252(utf8.c_str(), nullptr, 0);
-    if (n < 0) throw LibraryError{ToUtf8(Kv9LastErrorText()), KV9_ERR_ARGUMENT};
+    if (n < 0) {
+        const std::string why = Kv9LastErrorText(); // the conversion below clears it
+        throw LibraryError{ToUtf8(why.c_str()), KV9_ERR_ARGUMENT};
+    }
     std::string out(static_cast<size_t>(n) + 1, '\0');
     Kv9Utf8ToCp1252(utf8.c_str(), out.data(), static_cast<int>(out.size()));
     out.resize(static_cast<size_t>(n));
     return out;
 }
 
-// The library's error state right after a call that failed; fallback when
-// the call left none (a 0 that is no error of the library's, such as a
-// point outside a projection).
-LibraryError LastError(const std::string &fallback, int fallbackCode = KV9_ERR_NOT_FOUND) {
+// The calling thread's error state, taken right after the call that failed:
+// every later call of the library (a text conversion too) clears it.
+struct Failure {
+    int code;
+    std::string text; // Windows-1252
+};
+
+Failure Capture() {
     const int code = Kv9LastErrorCode();
-    if (code == KV9_OK) return {fallback, fallbackCode};
-    std::string text = ToUtf8(Kv9LastErrorText());
-    return {text.empty() ? fallback : fallback + ": " + text, code};
+    return {code, Kv9LastErrorText()};
+}
+
+// The error to raise: what failed, with the library's reason; fallbackCode
+// when the call left no error of its own (a 0 that is no error of the
+// library's, such as a missing entry some readers do not report).
+LibraryError Raise(const Failure &f, const std::string &what, int fallbackCode = KV9_ERR_NOT_FOUND) {
+    if (f.code == KV9_OK) return {what, fallbackCode};
+    const std::string why = ToUtf8(f.text.c_str());
+    return {why.empty() ? what : what + ": " + why, f.code};
 }
 
 // ---------------------------------------------------------------------------
@@ -191,7 +205,8 @@ public:
         if (!cs_) throw LibraryError{"out of memory", KV9_ERR_INTERNAL};
         vCoSysSetID(cs_, id.c_str());
         if (!CoSysRead(cs_)) {
-            LibraryError e = LastError("no horizontal system '" + ToUtf8(id.c_str()) + "'");
+            const Failure f = Capture();
+            LibraryError e = Raise(f, "no horizontal system '" + ToUtf8(id.c_str()) + "'");
             CoSysClose(cs_);
             cs_ = nullptr;
             throw e;
@@ -394,7 +409,10 @@ using VerRecord = std::unique_ptr<ZEL_COSYS_VER, VerCloser>;
 VerRecord ReadVertical(const std::string &id) {
     VerRecord v(CoSysVerCreate());
     vCoSysVerSetID(v.get(), id.c_str());
-    if (!CoSysVerRead(v.get())) throw LastError("no vertical system '" + ToUtf8(id.c_str()) + "'");
+    if (!CoSysVerRead(v.get())) {
+        const Failure f = Capture();
+        throw Raise(f, "no vertical system '" + ToUtf8(id.c_str()) + "'");
+    }
     return v;
 }
 
@@ -523,10 +541,11 @@ private:
         TransRecord t(pTransCreate());
         vTransSetId(t.get(), id_.c_str());
         if (!(height_ ? boTransReadHeight(t.get()) : boTransRead(t.get()))) {
+            const Failure f = Capture();
             std::string hint;
-            if (Kv9LastErrorCode() == KV9_ERR_NOT_FOUND && !height_ && Kv9TransExistsHeightId(id_.c_str()))
+            if (f.code == KV9_ERR_NOT_FOUND && !height_ && Kv9TransExistsHeightId(id_.c_str()))
                 hint = " (a height transformation: pass height=True and horizontal=)";
-            throw LastError("cannot read the transformation '" + ToUtf8(id_.c_str()) + "'" + hint);
+            throw Raise(f, "cannot read the transformation '" + ToUtf8(id_.c_str()) + "'" + hint);
         }
         if (height_ && horizontal_.empty())
             throw LibraryError{"the height transformation '" + ToUtf8(id_.c_str()) +
@@ -553,7 +572,7 @@ public:
         t_.reset(pTransCreate());
         if (!boTransCalculateTransParams(t_.get(), type, fromFile.c_str(), toFile.c_str(),
                                          report.empty() ? nullptr : report.c_str()))
-            throw LastError("no estimate", KV9_ERR_POINT);
+            throw Raise(Capture(), "no estimate", KV9_ERR_POINT);
     }
 
     ZEL_TRANS *get() const {
@@ -610,7 +629,10 @@ public:
         vTransSetId(t, id.c_str());
         std::error_code ec;
         std::filesystem::create_directories(folders_.data, ec);
-        if (!Kv9TransSaveNew(t, 0)) throw LastError("could not save '" + ToUtf8(sTransGetId(t)) + "'", KV9_ERR_FILE);
+        if (!Kv9TransSaveNew(t, 0)) {
+            const Failure f = Capture();
+            throw Raise(f, "could not save '" + ToUtf8(sTransGetId(t)) + "'", KV9_ERR_FILE);
+        }
         return ToUtf8(sTransGetId(t));
     }
 
@@ -795,7 +817,7 @@ struct CatalogueCore {
     Listing transformations(bool height) const {
         Session s(folders);
         const int n = Kv9TransCount(height);
-        if (n < 0) throw LastError("trans.ini cannot be read", KV9_ERR_FILE);
+        if (n < 0) throw Raise(Capture(), "trans.ini cannot be read", KV9_ERR_FILE);
         Listing out;
         TransRecord t(pTransCreate());
         for (int i = 0; i < n; ++i) {
