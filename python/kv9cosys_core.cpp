@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <string>
 #include <strings.h>
@@ -142,17 +143,31 @@ struct Points {
     const double *at(size_t k) const { return in[k].data(); }
 };
 
+// Python objects the calls use again and again, looked up once (and never
+// released: they live as long as the interpreter).
+py::object &Cached(const char *module, const char *name) {
+    static std::map<std::string, py::object *> cache;
+    py::object *&slot = cache[std::string(module) + "." + name];
+    if (!slot) slot = new py::object(py::module_::import(module).attr(name));
+    return *slot;
+}
+
 Points Broadcast(const std::vector<py::object> &args) {
-    py::module_ np = py::module_::import("numpy");
     Points p;
-    py::list arrays;
+    bool same = true;
     for (const py::object &a : args) {
-        py::array converted = np.attr("asarray")(a, "dtype"_a = "float64");
+        Array converted = Array::ensure(a);
+        if (!converted) throw py::error_already_set();
         if (converted.ndim() != 0) p.scalar = false;
-        arrays.append(converted);
+        if (!p.in.empty() && (converted.ndim() != p.in[0].ndim() ||
+                              !std::equal(converted.shape(), converted.shape() + converted.ndim(), p.in[0].shape())))
+            same = false;
+        p.in.push_back(std::move(converted));
     }
-    py::tuple broadcast = np.attr("broadcast_arrays")(*arrays);
-    for (py::handle b : broadcast) p.in.push_back(Array::ensure(np.attr("ascontiguousarray")(b)));
+    if (!same) {
+        py::tuple broadcast = Cached("numpy", "broadcast_arrays")(*py::cast(p.in));
+        for (size_t k = 0; k < p.in.size(); ++k) p.in[k] = Array::ensure(broadcast[k]);
+    }
     const py::array &first = p.in.front();
     p.shape.assign(first.shape(), first.shape() + first.ndim());
     p.size = static_cast<size_t>(first.size());
@@ -165,17 +180,14 @@ Array Output(const Points &p) { return Array(p.shape); }
 // output, kv9cosys.Values (an array with .failed); floats for scalar input.
 py::object Result(const Points &p, const std::vector<const char *> &names, std::vector<py::array> outputs,
                   long failed) {
-    py::module_ results = py::module_::import("kv9cosys._results");
-    if (p.scalar) {
-        py::list values;
-        for (py::array &a : outputs) values.append(a.attr("item")());
-        if (outputs.size() == 1) return values[0];
-        return results.attr("Result")(py::cast(names), py::tuple(values), failed);
-    }
-    if (outputs.size() == 1) return results.attr("values")(outputs[0], failed);
-    py::list values;
-    for (py::array &a : outputs) values.append(a);
-    return results.attr("Result")(py::cast(names), py::tuple(values), failed);
+    if (outputs.size() == 1)
+        return p.scalar ? py::object(py::float_(*static_cast<const double *>(outputs[0].data())))
+                        : Cached("kv9cosys._results", "values")(outputs[0], failed);
+    py::tuple values(outputs.size());
+    for (size_t i = 0; i < outputs.size(); ++i)
+        values[i] = p.scalar ? py::object(py::float_(*static_cast<const double *>(outputs[i].data())))
+                             : py::object(outputs[i]);
+    return Cached("kv9cosys._results", "Result")(py::cast(names), values, failed);
 }
 
 // Runs body(k) for every point without the GIL, under the library lock;
@@ -349,20 +361,19 @@ public:
             found[k] = 1;
             return true;
         });
-        py::array out = py::module_::import("numpy").attr("empty")(py::cast(p.shape), "dtype"_a = "object");
+        py::array out = Cached("numpy", "empty")(py::cast(p.shape), "dtype"_a = "object");
         py::object flat = out.attr("reshape")(-1);
         for (size_t k = 0; k < p.size; ++k)
             flat[py::int_(k)] = found[k] ? py::object(py::str(ToUtf8(names[k].c_str()))) : py::object(py::none());
         if (p.scalar) return out.attr("item")();
-        return py::module_::import("kv9cosys._results").attr("values")(out, failed);
+        return Cached("kv9cosys._results", "values")(out, failed);
     }
 
     // Extents (min_e, min_n, max_e, max_n) of sheets by name; NaN for a name
     // that is no sheet of the system.
     py::object sheet_limits(py::object names) const {
         ZEL_COSYS *cs = get();
-        py::module_ np = py::module_::import("numpy");
-        py::array given = np.attr("asarray")(names, "dtype"_a = "object");
+        py::array given = Cached("numpy", "asarray")(names, "dtype"_a = "object");
         std::vector<std::string> texts;
         for (py::handle item : given.attr("reshape")(-1)) texts.push_back(ToCatalogue(py::str(item)));
         Points p;
@@ -892,11 +903,11 @@ std::string ProjDataFolder() {
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "kv9cosys's library for Python (use the package kv9cosys)";
-    static py::object error = py::module_::import("kv9cosys._results").attr("Error");
     py::register_exception_translator([](std::exception_ptr thrown) {
         try {
             if (thrown) std::rethrow_exception(thrown);
         } catch (const LibraryError &e) {
+            py::object &error = Cached("kv9cosys._results", "Error");
             py::object instance = error(e.text, e.code);
             PyErr_SetObject(error.ptr(), instance.ptr());
         }
