@@ -131,9 +131,10 @@ class _Operation:
         return catalogue.transformation(*self.args)
 
     def compute(self, *columns, **options):
-        """The outputs for NumPy inputs, in this process."""
+        """The outputs for NumPy inputs, in this process, as a tuple."""
         record = self.open()
-        return getattr(record, self.name)(*columns, **options)
+        result = getattr(record, self.name)(*columns, **options)
+        return result if isinstance(result, tuple) else (result,)
 
     def __call__(self, *blocks, **options):
         result = self.compute(*blocks, **options)
