@@ -9,6 +9,7 @@
 
 #include <proj.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <strings.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -742,30 +744,42 @@ public:
     }
     bool closed() const { return op_ == nullptr; }
 
+    // The points in slices, one thread each on a copy of the operation with a
+    // context of its own (PROJ objects serve one thread at a time); each
+    // point is computed alone, so the slicing changes no bit of a result.
     py::object transform(py::object x, py::object y, py::object h, bool inverse) {
         if (!op_) throw LibraryError{"the transformer is closed", KV9_ERR_ARGUMENT};
         const bool withHeight = !h.is_none();
         Points p = withHeight ? Broadcast({x, y, h}) : Broadcast({x, y});
         Array ox = Output(p), oy = Output(p), oh = Output(p);
         double *out[3] = {ox.mutable_data(), oy.mutable_data(), oh.mutable_data()};
+        const int dims = withHeight ? 3 : 2;
         const size_t n = p.size;
         long failed = 0;
         {
             py::gil_scoped_release unlocked;
             std::lock_guard<std::mutex> lock(mutex_);
-            const int dims = withHeight ? 3 : 2;
             for (int i = 0; i < dims; ++i) std::memcpy(out[i], p.at(i), n * sizeof(double));
-            proj_errno_reset(op_);
-            proj_trans_generic(op_, inverse ? PJ_INV : PJ_FWD, out[0], sizeof(double), n, out[1], sizeof(double), n,
-                               withHeight ? out[2] : nullptr, withHeight ? sizeof(double) : 0, withHeight ? n : 0,
-                               nullptr, 0, 0);
-            for (size_t k = 0; k < n; ++k) {
-                bool ok = out[0][k] != HUGE_VAL && out[1][k] != HUGE_VAL && Finite(out[0][k], out[1][k]) &&
-                          (!withHeight || (out[2][k] != HUGE_VAL && std::isfinite(out[2][k])));
-                if (ok) continue;
-                for (int i = 0; i < dims; ++i) out[i][k] = kNaN;
-                ++failed;
-            }
+            const size_t slices = std::clamp<size_t>(n / kPointsPerThread, 1, Threads());
+            std::vector<long> sliceFailed(slices, 0);
+            auto run = [&](size_t slice, PJ *op) {
+                const size_t first = n * slice / slices, count = n * (slice + 1) / slices - first;
+                proj_trans_generic(op, inverse ? PJ_INV : PJ_FWD, out[0] + first, sizeof(double), count,
+                                   out[1] + first, sizeof(double), count, withHeight ? out[2] + first : nullptr,
+                                   withHeight ? sizeof(double) : 0, withHeight ? count : 0, nullptr, 0, 0);
+                for (size_t k = first; k < first + count; ++k) {
+                    bool ok = true;
+                    for (int i = 0; i < dims; ++i) ok = ok && out[i][k] != HUGE_VAL && std::isfinite(out[i][k]);
+                    if (ok) continue;
+                    for (int i = 0; i < dims; ++i) out[i][k] = kNaN;
+                    ++sliceFailed[slice];
+                }
+            };
+            std::vector<std::thread> threads;
+            for (size_t slice = 1; slice < slices; ++slice) threads.emplace_back(run, slice, Copy(slice - 1));
+            run(0, op_);
+            for (std::thread &t : threads) t.join();
+            for (long f : sliceFailed) failed += f;
             transformed_ += static_cast<long>(n) - failed;
             failed_ += failed;
         }
@@ -779,7 +793,26 @@ public:
     const std::string &target() const { return target_; }
 
 private:
+    // Fewer points than this a thread are not worth one.
+    static constexpr size_t kPointsPerThread = 50000;
+    static size_t Threads() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+    // The operation for the slice thread `index`, made at first need.
+    PJ *Copy(size_t index) {
+        while (copies_.size() <= index) {
+            PJ_CONTEXT *ctx = proj_context_create();
+            proj_log_level(ctx, PJ_LOG_NONE);
+            copies_.push_back({ctx, proj_clone(ctx, op_)});
+        }
+        return copies_[index].second;
+    }
+
     void Release() {
+        for (auto &[ctx, op] : copies_) {
+            if (op) proj_destroy(op);
+            proj_context_destroy(ctx);
+        }
+        copies_.clear();
         if (op_) proj_destroy(op_);
         if (ctx_) proj_context_destroy(ctx_);
         op_ = nullptr;
@@ -788,6 +821,7 @@ private:
     std::mutex mutex_; // a PROJ object serves one thread at a time
     PJ_CONTEXT *ctx_ = nullptr;
     PJ *op_ = nullptr;
+    std::vector<std::pair<PJ_CONTEXT *, PJ *>> copies_;
     std::string source_, target_, description_;
     long transformed_ = 0, failed_ = 0;
 };

@@ -79,6 +79,20 @@ def test_from_crs_is_pyproj_and_cosys(cosys):
     assert t.statistics == (8, 0)
 
 
+def test_from_crs_in_slices_is_point_by_point():
+    """A long array runs in slices on threads of their own: every bit as
+    one point at a time, failures included."""
+    rng = np.random.default_rng(3)
+    e, n = rng.uniform(300000.0, 700000.0, 240_001), rng.uniform(6.4e6, 7.9e6, 240_001)
+    e[::5000] = np.nan
+    t = kv9cosys.Transformer.from_crs("EPSG:25832", "EPSG:25833")
+    whole = t.transform(e, n)
+    parts = [t.transform(e[k:k + 997], n[k:k + 997]) for k in range(0, len(e), 997)]
+    np.testing.assert_array_equal(whole.x, np.concatenate([p.x for p in parts]))
+    np.testing.assert_array_equal(whole.y, np.concatenate([p.y for p in parts]))
+    assert whole.failed == sum(p.failed for p in parts) == 49
+
+
 def test_from_crs_takes_catalogue_ids_and_geographic_order(catalogue):
     with kv9cosys.Transformer.from_crs("EUR89 32", "EPSG:4258", catalogue) as t:
         lon, lat = t.transform(597000.0, 6645000.0)
