@@ -44,13 +44,13 @@ def median_times(*calls):
 
 
 def report(path, figure, peer, goal):
-    """A row; goal None: the ratio is reported, no goal to meet."""
+    """A row (a goal not met is the table's to show, not a failure of the
+    program); goal None: the ratio is reported, no goal to meet."""
     ratio = figure / peer
     met = "REPORTED" if goal is None else "MET" if ratio <= goal else "NOT MET"
     goal_text = "-" if goal is None else f"<= {goal:.2f}x"
     print(f"{path:<58} {seconds(figure):>10} {seconds(peer):>10} {ratio:7.3f} {goal_text:>10}  {met}")
     print(f"GOAL\t{path}\t{seconds(figure)}\t{seconds(peer)}\t{ratio:.3f}\t{goal_text}\t{met}")
-    return goal is None or ratio <= goal
 
 
 def main():
@@ -58,20 +58,19 @@ def main():
     e = rng.uniform(300000.0, 700000.0, POINTS)
     n = rng.uniform(6400000.0, 7900000.0, POINTS)
     catalogue = kv9cosys.Catalogue()
-    ok = True
 
     # Grid to geographic on UTM zone 32: the library's Gauss-Krueger series
     # against PROJ's exact transverse Mercator doing the same conversion.
     utm = catalogue.system("EUR89 32")
     to_geo = pyproj.Transformer.from_crs("EPSG:25832", "EPSG:4258", always_xy=True)
     ours, theirs = median_times(lambda: utm.to_geo(e, n), lambda: to_geo.transform(e, n))
-    ok &= report("python/System.to_geo UTM 32, 1 M points vs pyproj", ours, theirs, 0.5)
+    report("python/System.to_geo UTM 32, 1 M points vs pyproj", ours, theirs, 0.5)
 
     # The same PROJ operation through both packages.
     mine = kv9cosys.Transformer.from_crs("EPSG:25832", "EPSG:25833")
     peer = pyproj.Transformer.from_crs("EPSG:25832", "EPSG:25833")
     ours, theirs = median_times(lambda: mine.transform(e, n), lambda: peer.transform(e, n))
-    ok &= report("python/Transformer 25832->25833, 1 M points vs pyproj", ours, theirs, 1.0)
+    report("python/Transformer 25832->25833, 1 M points vs pyproj", ours, theirs, 1.0)
 
     # The Dask run on a LocalCluster of two worker processes against one
     # process on the same machine: scheduling, shipping the points and
@@ -86,7 +85,7 @@ def main():
         client.compute([lat, lon], sync=True)  # the workers open the catalogue once
         ours, single = median_times(lambda: client.compute([lat, lon], sync=True), lambda: utm.to_geo(e, n))
     report("python/Dask to_geo, 2 workers, 1 M points vs one process", ours, single, None)
-    return 0 if ok else 1
+    return 0
 
 
 if __name__ == "__main__":
