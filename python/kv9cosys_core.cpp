@@ -933,6 +933,11 @@ std::string ProjDataFolder() {
     return folder;
 }
 
+// The binding of a class that holds a record or object of the library.
+template <class Holder> py::class_<Holder> Held(py::module_ &m, const char *name) {
+    return py::class_<Holder>(m, name).def("close", &Holder::close).def_property_readonly("closed", &Holder::closed);
+}
+
 } // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -979,36 +984,28 @@ PYBIND11_MODULE(_core, m) {
             return std::make_unique<EstimateCore>(c.folders, type, from, to, report);
         });
 
-    py::class_<SystemCore>(m, "SystemCore")
+    Held<SystemCore>(m, "SystemCore")
         .def("fields", &SystemCore::fields)
-        .def("close", &SystemCore::close)
-        .def_property_readonly("closed", &SystemCore::closed)
         .def("to_geo", &SystemCore::to_geo)
         .def("from_geo", &SystemCore::from_geo)
         .def("convergence", &SystemCore::convergence)
         .def("sheet_name", &SystemCore::sheet_name)
         .def("sheet_limits", &SystemCore::sheet_limits);
 
-    py::class_<TransformationCore>(m, "TransformationCore")
+    Held<TransformationCore>(m, "TransformationCore")
         .def("fields", &TransformationCore::fields)
-        .def("close", &TransformationCore::close)
-        .def_property_readonly("closed", &TransformationCore::closed)
         .def("transform", &TransformationCore::transform)
         .def("statistics", &TransformationCore::statistics)
         .def("documentation", &TransformationCore::documentation);
 
-    py::class_<EstimateCore>(m, "EstimateCore")
+    Held<EstimateCore>(m, "EstimateCore")
         .def("fields", &EstimateCore::fields)
-        .def("close", &EstimateCore::close)
-        .def_property_readonly("closed", &EstimateCore::closed)
         .def("transform", &EstimateCore::transform)
         .def("save", [](EstimateCore &e, const std::string &id, const std::string &from, const std::string &to) {
             return e.save(ToCatalogue(id), ToCatalogue(from), ToCatalogue(to));
         });
 
-    py::class_<ProjTransformer>(m, "ProjTransformer")
-        .def("close", &ProjTransformer::close)
-        .def_property_readonly("closed", &ProjTransformer::closed)
+    Held<ProjTransformer>(m, "ProjTransformer")
         .def("transform", &ProjTransformer::transform)
         .def("statistics", &ProjTransformer::statistics)
         .def_property_readonly("description", &ProjTransformer::description)

@@ -66,10 +66,30 @@ class Statistics(tuple):
         return f"Statistics(transformed={self[0]}, failed={self[1]})"
 
 
-class _Record:
-    """A record of the library held by this object: its fields as read-only
-    attributes, released by close(), by leaving a ``with`` block or when the
-    object goes."""
+class _Held:
+    """What holds a record or object of the library in ``_core``: released by
+    close(), by leaving a ``with`` block or when the holder goes."""
+
+    __slots__ = ()
+
+    def close(self):
+        if self._core is not None:
+            self._core.close()
+
+    @property
+    def closed(self):
+        return self._core is None or self._core.closed
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+
+class _Record(_Held):
+    """A record of the library: its fields as read-only attributes."""
 
     __slots__ = ("_core", "_fields")
 
@@ -88,21 +108,6 @@ class _Record:
 
     def __dir__(self):
         return sorted(set(super().__dir__()) | set(self._fields))
-
-    def close(self):
-        if self._core is not None:
-            self._core.close()
-
-    @property
-    def closed(self):
-        return self._core is None or self._core.closed
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-        return False
 
     def __repr__(self):
         ident = self._fields.get("id", "")
@@ -175,7 +180,7 @@ class Transformation(_Record):
         return self._core.documentation()
 
 
-class Transformer:
+class Transformer(_Held):
     """PROJ's best operation between two systems (catalogue Ids or EPSG:n),
     made by Transformer.from_crs. A ballpark operation (a datum or height
     passed on unchanged) is refused unless allow_ballpark."""
@@ -204,20 +209,6 @@ class Transformer:
     @property
     def description(self):
         return self._core.description
-
-    def close(self):
-        self._core.close()
-
-    @property
-    def closed(self):
-        return self._core.closed
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-        return False
 
     def __repr__(self):
         return f"<kv9cosys.Transformer {self._core.source} -> {self._core.target}: {self.description}>"
