@@ -130,7 +130,7 @@ case "$what" in
       grep $'^GOAL\t' "$build/bench/$name.log" | cut -f2- >>"$rows" || true
     done
     # The Python package's rows, with the interpreter it was built for.
-    python=$(sed -n 's/^Python_EXECUTABLE:FILEPATH=//p' "$build/CMakeCache.txt")
+    python=$(sed -n 's/^Python_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")
     if [ -n "$python" ] && [ -d "$build/python/kv9cosys" ]; then
       echo "bench_python.py ..." >&2
       PYTHONPATH="$build/python" "$python" bench/bench_python.py >"$build/bench/bench_python.log" 2>&1 ||
