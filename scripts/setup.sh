@@ -18,7 +18,9 @@ what=${1:-run}
 
 packages=(cmake g++ make pkg-config ccache libproj-dev proj-data proj-bin libfmt-dev
           libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev locales clang
-          qt6-base-dev fonts-dejavu-core)
+          qt6-base-dev fonts-dejavu-core
+          pybind11-dev python3-dev python3-numpy python3-pytest python3-pyproj python3-dask
+          python3-distributed python3-pandas)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -127,6 +129,14 @@ case "$what" in
       "$program" --benchmark_color=false >"$build/bench/$name.log" 2>&1 || echo "$name failed (see $build/bench/$name.log)" >&2
       grep $'^GOAL\t' "$build/bench/$name.log" | cut -f2- >>"$rows" || true
     done
+    # The Python package's rows, with the interpreter it was built for.
+    python=$(sed -n 's/^Python_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")
+    if [ -n "$python" ] && [ -d "$build/python/kv9cosys" ]; then
+      echo "bench_python.py ..." >&2
+      PYTHONPATH="$build/python" "$python" bench/bench_python.py >"$build/bench/bench_python.log" 2>&1 ||
+        echo "bench_python.py failed (see $build/bench/bench_python.log)" >&2
+      grep $'^GOAL\t' "$build/bench/bench_python.log" | cut -f2- >>"$rows" || true
+    fi
     { printf 'path\tfigure\tpeer\tratio\tgoal\tmet\n'; cat "$rows"; } | column -t -s $'\t' -o '  '
     rm -f "$rows"
     ;;

@@ -1,7 +1,8 @@
 # Installs the build tree into a fresh prefix, builds the C host against it
 # with pkg-config and with find_package, runs both, and runs the installed
 # cosys, which must find its catalogue beside itself.
-# Arguments: BUILD_DIR, SOURCE_DIR, WORK, CC, CXX, LAUNCHER.
+# Arguments: BUILD_DIR, SOURCE_DIR, WORK, CC, CXX, LAUNCHER; PYTHON and
+# PYTHON_DIR (the package's folder under the prefix) when it was built.
 file(REMOVE_RECURSE "${WORK}")
 set(prefix "${WORK}/prefix")
 
@@ -95,4 +96,24 @@ endif()
 run("installed cosys through the SKT substitute" "${prefix}/bin/cosys" --data "${WORK}/data" geocentric
     "EUR89 32" 500000 6650000 100)
 expect("installed geocentric" "3158999.8137 500336.4175 5499857.7126\n")
+
+# The Python package, installed under the prefix, loads the installed library
+# (not the build tree's) and reads the installed catalogue by default.
+if(PYTHON)
+  unset(ENV{LD_LIBRARY_PATH})
+  set(ENV{PYTHONPATH} "${prefix}/${PYTHON_DIR}")
+  set(ENV{XDG_DATA_HOME} "${WORK}/xdg")
+  file(WRITE "${WORK}/installed.py" [=[
+import os, sys
+import kv9cosys
+c = kv9cosys.Catalogue()
+print(c.system("EUR89 32").name)
+print(os.path.realpath(c.sys) == os.path.realpath(sys.argv[1]))
+print(kv9cosys.__file__.startswith(sys.argv[2]))
+print(os.path.realpath(sys.argv[2] + "/lib/libkv9cosys.so") in
+      {os.path.realpath(line.split()[-1]) for line in open("/proc/self/maps") if "libkv9cosys" in line})
+]=])
+  run("installed Python package" "${PYTHON}" "${WORK}/installed.py" "${sys}" "${prefix}")
+  expect("installed Python package" "installed copy\nTrue\nTrue\nTrue\n")
+endif()
 file(REMOVE_RECURSE "${WORK}")
