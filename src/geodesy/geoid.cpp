@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,10 +44,10 @@ const char *GeoidGridPath(const char *name, char (&path)[kMaxPath + 1]) {
         CopyBounded(path, name, sizeof path);
         return path;
     }
-    static std::mutex lock;
-    static std::string lastName, lastModule, lastSys, lastPath;
-    static std::chrono::steady_clock::time_point lastAt;
-    std::lock_guard<std::mutex> guard(lock);
+    // Each thread remembers its own last answer: threads computing points
+    // at once never wait on one another for it.
+    thread_local std::string lastName, lastModule, lastSys, lastPath;
+    thread_local std::chrono::steady_clock::time_point lastAt;
     const auto now = std::chrono::steady_clock::now();
     if (name == lastName && lastModule == ModuleFolder() && lastSys == SysFolder() &&
         now - lastAt < GeoidGridRecheckInterval()) {

@@ -33,20 +33,26 @@ constexpr size_t kMaxCachedFiles = 8;
 // (FAT keeps two seconds; most Linux file systems keep a clock tick).
 constexpr int64_t kTimeStampStepNs = int64_t{2} * 1000000000;
 
+// A file's bytes as read, with its header parsed once; never changed once
+// cached, so that threads interpolate in it without the cache's lock.
+struct GridBytes {
+    std::vector<unsigned char> bytes;
+    bool headerValid = false;
+    GeoidGridHeader header;
+};
+
 struct CachedGrid {
     std::string path;
     FileStamp identity;
-    std::vector<unsigned char> bytes;
+    std::shared_ptr<const GridBytes> grid;
     int64_t checkedAt = 0; // monotonic nanoseconds of the last stat
     // Modified so shortly before it was read that a later rewrite of the same
     // size may carry the same time stamp: read again rather than trusted at
     // the next check.
     bool racy = false;
-    bool headerValid = false;
-    GeoidGridHeader header;
 };
 
-class MemoryBytes : public GeoidGridBytes {
+class MemoryBytes final : public GeoidGridBytes {
 public:
     explicit MemoryBytes(const std::vector<unsigned char> &bytes) : bytes_(bytes) {}
     GeoidGridError ReadAt(int64_t offset, size_t n, const unsigned char **out) override {
@@ -98,13 +104,43 @@ int64_t WallNs() {
 std::mutex gCacheLock;
 std::list<CachedGrid> gCache; // most recently used first
 std::atomic<int64_t> gRecheckNs{kGeoidGridRecheckDefault.count() * 1000000};
+// Counts the cache's forgettings (a changed file, a cleared cache): a
+// thread's memo of an older count is not trusted.
+std::atomic<uint64_t> gGeneration{1};
+
+// The grid a thread used last, trusted like its cache entry: until the
+// recheck interval has passed since the entry's last stat. A point in the
+// same grid as the one before then takes no lock.
+struct ThreadMemo {
+    uint64_t generation = 0;
+    std::string path;
+    std::shared_ptr<const GridBytes> grid;
+    int64_t checkedAt = 0;
+};
+thread_local ThreadMemo tMemo;
+
+void Remember(const CachedGrid &entry) {
+    tMemo.generation = gGeneration.load(std::memory_order_acquire);
+    tMemo.path = entry.path;
+    tMemo.grid = entry.grid;
+    tMemo.checkedAt = entry.checkedAt;
+}
+
+void Forget(std::list<CachedGrid>::iterator it) {
+    gCache.erase(it);
+    gGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
 
 // Box and interpolation once the header is known.
-GeoidGridError HeightWithHeader(GeoidGridBytes &bytes, double latDeg, double lonDeg, float *value,
+template <class Rows>
+GeoidGridError Interpolate(const GeoidGridHeader &h, Rows &rows, double latDeg, double lonDeg, float *value);
+
+template <class Rows>
+GeoidGridError HeightWithHeader(Rows &bytes, double latDeg, double lonDeg, float *value,
                                 const GeoidGridHeader &h) {
     if (!(h.latMin <= latDeg && latDeg <= h.latMax && h.lonMin <= lonDeg && lonDeg <= h.lonMax))
         return GeoidGridError::kOutside;
-    return InterpolateGeoidGrid(h, bytes, latDeg, lonDeg, value);
+    return Interpolate(h, bytes, latDeg, lonDeg, value);
 }
 
 // Header, box and interpolation on a file's bytes.
@@ -115,17 +151,9 @@ GeoidGridError HeightFrom(GeoidGridBytes &bytes, double latDeg, double lonDeg, f
     return HeightWithHeader(bytes, latDeg, lonDeg, value, h);
 }
 
-// The same for a cached file, whose header is parsed once.
-GeoidGridError HeightFrom(CachedGrid &grid, double latDeg, double lonDeg, float *value, GeoidGridHeader &h) {
-    if (!grid.headerValid) {
-        MemoryBytes bytes(grid.bytes);
-        GeoidGridError e = HeightFrom(bytes, latDeg, lonDeg, value, h);
-        if (e != GeoidGridError::kHeader) {
-            grid.header = h;
-            grid.headerValid = true;
-        }
-        return e;
-    }
+// The same for a cached file, whose header was parsed when it was read.
+GeoidGridError HeightFrom(const GridBytes &grid, double latDeg, double lonDeg, float *value, GeoidGridHeader &h) {
+    if (!grid.headerValid) return GeoidGridError::kHeader;
     h = grid.header;
     MemoryBytes bytes(grid.bytes);
     return HeightWithHeader(bytes, latDeg, lonDeg, value, h);
@@ -157,18 +185,23 @@ bool ParseGeoidGridHeader(const unsigned char *bytes, GeoidGridHeader *h) {
     h->rowCountM1 = static_cast<int>(rows); // truncation toward zero
     h->colCountM1 = static_cast<int>(cols);
     h->pad = GeoidGridPad(h->ColCount());
+    h->rowsBeyondAnyFile = static_cast<double>(INT64_MAX / 4) / static_cast<double>(h->RowBytes());
     return true;
 }
 
-GeoidGridError InterpolateGeoidGrid(const GeoidGridHeader &h, GeoidGridBytes &rows, double latDeg, double lonDeg,
-                                    float *value) {
+namespace {
+
+// The interpolation on rows of a known kind: the grids held in memory read
+// their rows without a virtual call.
+template <class Rows>
+GeoidGridError Interpolate(const GeoidGridHeader &h, Rows &rows, double latDeg, double lonDeg, float *value) {
     const double rowsFromTop = (h.latMax - latDeg) / h.dLat;
     const double c = std::floor(rowsFromTop + 2); // 1-based number of the row south of the point
     const int64_t rowBytes = h.RowBytes();
     const int64_t colCount = h.ColCount();
     // A row number beyond any file (tiny spacings) is a row past the end, not
     // an offset that overflows.
-    if (!(c < static_cast<double>(INT64_MAX / 4) / static_cast<double>(rowBytes))) return GeoidGridError::kEndOfFile;
+    if (!(c < h.rowsBeyondAnyFile)) return GeoidGridError::kEndOfFile;
     const int64_t c1 = static_cast<int64_t>(c);
     const int64_t j = static_cast<int64_t>(std::floor((lonDeg - h.lonMin) / h.dLon));
 
@@ -206,60 +239,88 @@ GeoidGridError InterpolateGeoidGrid(const GeoidGridHeader &h, GeoidGridBytes &ro
     return GeoidGridError::kNone;
 }
 
+} // namespace
+
+GeoidGridError InterpolateGeoidGrid(const GeoidGridHeader &h, GeoidGridBytes &rows, double latDeg, double lonDeg,
+                                    float *value) {
+    return Interpolate(h, rows, latDeg, lonDeg, value);
+}
+
 GeoidGridError GeoidGridFileHeight(const char *path, double latDeg, double lonDeg, float *value,
                                    GeoidGridHeader *header) {
     GeoidGridHeader local;
     GeoidGridHeader &h = header ? *header : local;
     if (!path) return GeoidGridError::kOpen;
 
-    std::lock_guard<std::mutex> guard(gCacheLock);
-    auto it = gCache.begin();
-    while (it != gCache.end() && std::strcmp(it->path.c_str(), path) != 0) ++it;
     const int64_t now = NowNs();
-    if (it != gCache.end() && now - it->checkedAt < gRecheckNs.load(std::memory_order_relaxed)) {
-        if (it != gCache.begin()) gCache.splice(gCache.begin(), gCache, it);
-        return HeightFrom(*it, latDeg, lonDeg, value, h);
-    }
+    const int64_t recheck = gRecheckNs.load(std::memory_order_relaxed);
+    if (tMemo.grid && now - tMemo.checkedAt < recheck &&
+        tMemo.generation == gGeneration.load(std::memory_order_acquire) && tMemo.path == path)
+        return HeightFrom(*tMemo.grid, latDeg, lonDeg, value, h);
 
-    FileStamp id;
-    if (!TakeRegularFileStamp(path, &id)) {
-        if (it != gCache.end()) gCache.erase(it);
-        return GeoidGridError::kOpen;
-    }
-    if (it != gCache.end()) {
-        if (it->identity == id && !it->racy) {
-            it->checkedAt = now;
+    std::shared_ptr<const GridBytes> grid;
+    {
+        std::lock_guard<std::mutex> guard(gCacheLock);
+        auto it = gCache.begin();
+        while (it != gCache.end() && std::strcmp(it->path.c_str(), path) != 0) ++it;
+        if (it != gCache.end() && now - it->checkedAt < recheck) {
             if (it != gCache.begin()) gCache.splice(gCache.begin(), gCache, it);
-            return HeightFrom(*it, latDeg, lonDeg, value, h);
+            Remember(*it);
+            grid = it->grid;
         }
-        gCache.erase(it); // the file changed, or may have: read it again
-    }
-
-    const int64_t readAt = WallNs();
-    FilePtr file(std::fopen(path, "rb"));
-    if (!file) return GeoidGridError::kOpen;
-    if (id.size <= kMaxCachedFileSize) {
-        CachedGrid fresh;
-        fresh.path = path;
-        fresh.identity = id;
-        fresh.checkedAt = now;
-        // A time stamp far in the future (a skewed clock) is not one a later
-        // write shares, and it would be racy until the clock caught up.
-        fresh.racy = std::llabs(id.mtimeNs - readAt) <= kTimeStampStepNs;
-        fresh.bytes.resize(static_cast<size_t>(id.size));
-        size_t got = std::fread(fresh.bytes.data(), 1, fresh.bytes.size(), file.get());
-        // A file that changed while being read is not kept.
-        FileStamp after;
-        if (got == fresh.bytes.size() && std::fgetc(file.get()) == EOF && TakeRegularFileStamp(path, &after) &&
-            after == id) {
-            gCache.push_front(std::move(fresh));
-            if (gCache.size() > kMaxCachedFiles) gCache.pop_back();
-            return HeightFrom(gCache.front(), latDeg, lonDeg, value, h);
+        FileStamp id;
+        if (!grid && !TakeRegularFileStamp(path, &id)) {
+            if (it != gCache.end()) Forget(it);
+            return GeoidGridError::kOpen;
         }
-        std::rewind(file.get());
+        if (!grid && it != gCache.end()) {
+            if (it->identity == id && !it->racy) {
+                it->checkedAt = now;
+                if (it != gCache.begin()) gCache.splice(gCache.begin(), gCache, it);
+                Remember(*it);
+                grid = it->grid;
+            } else {
+                Forget(it); // the file changed, or may have: read it again
+            }
+        }
+        if (!grid) {
+            const int64_t readAt = WallNs();
+            FilePtr file(std::fopen(path, "rb"));
+            if (!file) return GeoidGridError::kOpen;
+            if (id.size <= kMaxCachedFileSize) {
+                auto fresh = std::make_shared<GridBytes>();
+                fresh->bytes.resize(static_cast<size_t>(id.size));
+                size_t got = std::fread(fresh->bytes.data(), 1, fresh->bytes.size(), file.get());
+                // A file that changed while being read is not kept.
+                FileStamp after;
+                if (got == fresh->bytes.size() && std::fgetc(file.get()) == EOF &&
+                    TakeRegularFileStamp(path, &after) && after == id) {
+                    fresh->headerValid = fresh->bytes.size() >= kGeoidGridHeaderSize &&
+                                         ParseGeoidGridHeader(fresh->bytes.data(), &fresh->header);
+                    CachedGrid entry;
+                    entry.path = path;
+                    entry.identity = id;
+                    entry.checkedAt = now;
+                    // A time stamp far in the future (a skewed clock) is not one a
+                    // later write shares, and it would be racy until the clock
+                    // caught up.
+                    entry.racy = std::llabs(id.mtimeNs - readAt) <= kTimeStampStepNs;
+                    entry.grid = fresh;
+                    gCache.push_front(std::move(entry));
+                    if (gCache.size() > kMaxCachedFiles) Forget(std::prev(gCache.end()));
+                    Remember(gCache.front());
+                    grid = fresh;
+                } else {
+                    std::rewind(file.get());
+                }
+            }
+            if (!grid) {
+                FileBytes bytes(file.get());
+                return HeightFrom(bytes, latDeg, lonDeg, value, h);
+            }
+        }
     }
-    FileBytes bytes(file.get());
-    return HeightFrom(bytes, latDeg, lonDeg, value, h);
+    return HeightFrom(*grid, latDeg, lonDeg, value, h);
 }
 
 void SetGeoidGridRecheckInterval(std::chrono::milliseconds interval) {
@@ -288,4 +349,5 @@ std::string GeoidGridErrorText(GeoidGridError error, const char *path) {
 void ClearGeoidGridCache() {
     std::lock_guard<std::mutex> guard(gCacheLock);
     gCache.clear();
+    gGeneration.fetch_add(1, std::memory_order_acq_rel);
 }

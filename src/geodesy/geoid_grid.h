@@ -28,6 +28,9 @@ struct GeoidGridHeader {
     int rowCountM1 = 0; // RowCount - 1
     int colCountM1 = 0; // ColCount - 1
     int pad = 0;        // bytes after the floats of a row
+    // Row numbers from here on lie beyond any file (the byte offset would
+    // overflow): rows past the end.
+    double rowsBeyondAnyFile = 0;
     int ColCount() const { return colCountM1 + 1; }
     int64_t RowBytes() const { return 4 * static_cast<int64_t>(ColCount()) + pad; }
 };
