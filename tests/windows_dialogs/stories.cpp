@@ -1,0 +1,361 @@
+// The library's dialogs as native Win32 windows, played as a person plays
+// them: a host opens a dialog through the public functions on its main
+// thread (kv9cosys.dll shows it with its native backend), and a second
+// thread finds the dialog window, fills its controls and presses its buttons
+// with window messages, as a test robot or an accessibility tool would. Each
+// story works on a copy of the delivered catalogue and checks what the
+// catalogue holds afterwards. With a folder for pictures, the dialogs met on
+// the way are saved there as PNG files (README shows them).
+//
+//   stories.exe STORY SYS_FOLDER WORK_FOLDER [PICTURE_FOLDER]
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kv9cosys.h"
+#include "png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSystems = 1057;         // list of the systems dialog
+constexpr int kDatums = 1059;          // list of the datums dialog
+constexpr int kTransformations = 1034; // list of the choose dialog
+constexpr int kMessageText = 0xFFFF;   // the static of a message box that holds its text
+
+DWORD gHostThread = 0;
+fs::path gPictures;
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void Check(bool ok, const std::string &what) {
+    if (!ok) throw Failure(what);
+}
+
+std::string ReadFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::wstring Wide(const std::string &text) {
+    std::wstring out(text.size(), L'\0');
+    const int n = MultiByteToWideChar(1252, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                                      static_cast<int>(out.size()));
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+std::string Narrow(const std::wstring &text) {
+    std::string out(text.size(), '\0');
+    const int n = WideCharToMultiByte(1252, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                                      static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Finding windows
+// ---------------------------------------------------------------------------
+
+// The dialog windows of the host's thread that take input now: visible and
+// enabled, so a dialog under a nested one is passed over. A dialog exists
+// before its initialisation ran: it counts once it is shown.
+std::vector<HWND> ActiveDialogs() {
+    std::vector<HWND> found;
+    EnumThreadWindows(
+        gHostThread,
+        [](HWND hwnd, LPARAM out) -> BOOL {
+            wchar_t cls[32] = L"";
+            GetClassNameW(hwnd, cls, 32);
+            if (std::wcscmp(cls, L"#32770") == 0 && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
+                reinterpret_cast<std::vector<HWND> *>(out)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Waits for the dialog that holds control (a bounded wait for a window to
+// come up, not a measure of speed: a story that fails ends here).
+HWND WaitFor(int control, const char *what) {
+    for (int tries = 0; tries < 600; ++tries) {
+        for (HWND dialog : ActiveDialogs())
+            if (GetDlgItem(dialog, control)) {
+                // Messages the window has queued (its first refresh) are handled first.
+                SendMessageW(dialog, WM_NULL, 0, 0);
+                return dialog;
+            }
+        Sleep(50);
+    }
+    throw Failure(std::string("no window came up: ") + what);
+}
+
+HWND Item(HWND dialog, int control) {
+    HWND item = GetDlgItem(dialog, control);
+    Check(item != nullptr, "no control " + std::to_string(control));
+    return item;
+}
+
+// ---------------------------------------------------------------------------
+// Acting: window messages
+// ---------------------------------------------------------------------------
+
+// Presses a button. Posted: the press may open a nested dialog, and the
+// host's thread is then busy with it.
+void Press(HWND dialog, int control) { PostMessageW(Item(dialog, control), BM_CLICK, 0, 0); }
+
+// Replaces an edit's text; the edit tells the dialog of the change.
+void Type(HWND dialog, int control, const std::string &text) {
+    SendMessageW(Item(dialog, control), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+}
+
+std::string Text(HWND dialog, int control) {
+    wchar_t buffer[1024] = L"";
+    GetDlgItemTextW(dialog, control, buffer, 1024);
+    return Narrow(buffer);
+}
+
+// The row whose first cell is text, or -1.
+int RowWith(HWND dialog, int list, const std::string &text) {
+    const std::wstring wide = Wide(text);
+    LVFINDINFOW find{};
+    find.flags = LVFI_STRING;
+    find.psz = wide.c_str();
+    return static_cast<int>(SendMessageW(Item(dialog, list), LVM_FINDITEMW, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(&find)));
+}
+
+bool RowSelected(HWND dialog, int list, int row) {
+    return SendMessageW(Item(dialog, list), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) != 0;
+}
+
+// Clicks the row whose first cell is text, in the middle of its label.
+void ClickRow(HWND dialog, int list, const std::string &text) {
+    const int row = RowWith(dialog, list, text);
+    Check(row >= 0, "no row " + text);
+    HWND view = Item(dialog, list);
+    RECT r{};
+    r.left = LVIR_LABEL;
+    SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    SendMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    Check(RowSelected(dialog, list, row), "row " + text + " not selected by the click");
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+// ---------------------------------------------------------------------------
+
+// The window as the screen shows it, frame and caption included.
+void Picture(HWND window, const char *name) {
+    if (gPictures.empty()) return;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    SendMessageW(window, WM_NULL, 0, 0);
+    RECT r;
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+    const auto *bgra = static_cast<const unsigned char *>(bits);
+    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+        rgb[i * 3] = bgra[i * 4 + 2];
+        rgb[i * 3 + 1] = bgra[i * 4 + 1];
+        rgb[i * 3 + 2] = bgra[i * 4];
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    Check(WritePng(gPictures / name, w, h, rgb), std::string("could not write ") + name);
+}
+
+// ---------------------------------------------------------------------------
+// Stories
+// ---------------------------------------------------------------------------
+
+struct Story {
+    std::function<void()> user;  // the person at the windows
+    std::function<void()> host;  // the host's call that opens the dialog, then its checks
+};
+
+struct Folders {
+    fs::path sys, data;
+};
+
+// A new system from the focused row: typed in the edit dialog, saved in the
+// Data cosys.ini with its Id in capitals, listed when the edit closes.
+Story NewSystem(const Folders &f) {
+    auto listed = std::make_shared<bool>(false);
+    return {[listed] {
+                HWND list = WaitFor(kSystems, "systems list");
+                ClickRow(list, kSystems, "NGO II");
+                Press(list, 1002); // New...
+                HWND edit = WaitFor(1006, "system edit");
+                Type(edit, 1006, "wine test");
+                Type(edit, 1007, "System typed in a native window");
+                Check(Text(edit, 1006) == "WINE TEST", "the Id edit shows " + Text(edit, 1006));
+                Picture(edit, "win32-system-edit.png");
+                Press(edit, 1); // OK
+                list = WaitFor(kSystems, "systems list after the edit");
+                const int row = RowWith(list, kSystems, "WINE TEST");
+                *listed = row >= 0 && RowSelected(list, kSystems, row);
+                Picture(list, "win32-systems.png");
+                Press(list, 1); // Close
+            },
+            [listed, f] {
+                Check(CoSysShowListDlg(nullptr) == 1, "the list did not end with Close");
+                Check(*listed, "the new system is not the selected row of the list");
+                const std::string data = ReadFile(f.data / "cosys.ini");
+                Check(data.find("\nWINE TEST=") != std::string::npos, "WINE TEST not in the Data cosys.ini");
+                Check(data.find("System typed in a native window") != std::string::npos, "the name was not saved");
+            }};
+}
+
+// A datum that a system uses cannot be deleted: a native message box, owned
+// by the datum list, says which; the datum stays and nothing is written.
+Story DatumInUse(const Folders &f) {
+    auto told = std::make_shared<std::string>();
+    auto kept = std::make_shared<bool>(false);
+    return {[told, kept] {
+                HWND systems = WaitFor(kSystems, "systems list");
+                Press(systems, 1058); // Datum...
+                HWND datums = WaitFor(kDatums, "datum list");
+                ClickRow(datums, kDatums, "HD72");
+                Picture(datums, "win32-datums.png");
+                Press(datums, 1004); // Delete
+                HWND box = WaitFor(kMessageText, "message box");
+                *told = Text(box, kMessageText);
+                Check(GetWindow(box, GW_OWNER) == datums, "the message box is not owned by the datum list");
+                Picture(box, "win32-message.png");
+                Press(box, IDOK);
+                datums = WaitFor(kDatums, "datum list after the message");
+                *kept = RowWith(datums, kDatums, "HD72") >= 0;
+                Press(datums, 1); // Close
+                Press(WaitFor(kSystems, "systems list after the datums"), 1);
+            },
+            [told, kept, f] {
+                Check(CoSysShowListDlg(nullptr) == 1, "the list did not end with Close");
+                Check(*told == "Cannot delete datum.\nIt is in use by coordinate system HD72 EOV.",
+                      "the message box said: " + *told);
+                Check(*kept, "HD72 is gone from the list");
+                Check(!fs::exists(f.data / "cosys.ini"), "a refused delete wrote the Data cosys.ini");
+            }};
+}
+
+// A pair's transformation chosen the other way round: its Id comes back
+// with direction 1 (reverse). Escape on a second run cancels.
+Story ChooseReverse(const Folders &) {
+    return {[] {
+                HWND choose = WaitFor(kTransformations, "choose transformation");
+                ClickRow(choose, kTransformations, "EUR32-NGO3 Oslo");
+                Picture(choose, "win32-choose-transformation.png");
+                Press(choose, 1); // OK
+                choose = WaitFor(kTransformations, "choose transformation, second run");
+                // Escape as the dialog manager sends it.
+                PostMessageW(choose, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            },
+            [] {
+                char from[51] = "NGO III", to[51] = "EUR89 32", chosen[51] = "";
+                int direction = -1;
+                Check(boTransShowChooseDlgEx(nullptr, from, sizeof from, to, sizeof to, chosen, sizeof chosen,
+                                             &direction) == 1,
+                      "the choice was not taken");
+                Check(std::string(chosen) == "EUR32-NGO3 Oslo", std::string("chosen: ") + chosen);
+                Check(direction == 1, "direction " + std::to_string(direction));
+                chosen[0] = '\0';
+                Check(boTransShowChooseDlgEx(nullptr, from, sizeof from, to, sizeof to, chosen, sizeof chosen,
+                                             &direction) == 0,
+                      "Escape did not cancel");
+            }};
+}
+
+const std::map<std::string, Story (*)(const Folders &)> kStories = {
+    {"new_system", NewSystem},
+    {"datum_in_use", DatumInUse},
+    {"choose_reverse", ChooseReverse},
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 4 || !kStories.count(argv[1])) {
+        std::fprintf(stderr, "usage: stories.exe STORY SYS_FOLDER WORK_FOLDER [PICTURE_FOLDER]\nstories:");
+        for (const auto &[name, make] : kStories) std::fprintf(stderr, " %s", name.c_str());
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    const fs::path work = fs::path(argv[3]) / argv[1];
+    const Folders folders{work / "sys", work / "data"};
+    fs::remove_all(work);
+    fs::create_directories(folders.sys);
+    fs::create_directories(folders.data);
+    for (const char *file : {"cosys.ini", "trans.ini"})
+        fs::copy_file(fs::path(argv[2]) / file, folders.sys / file);
+    if (argc > 4) {
+        gPictures = argv[4];
+        fs::create_directories(gPictures);
+    }
+    const std::string sysText = ReadFile(folders.sys / "cosys.ini");
+    CoSysSetPaths(folders.sys.string().c_str(), folders.data.string().c_str());
+    vTransSetPaths(folders.sys.string().c_str(), folders.data.string().c_str());
+    gHostThread = GetCurrentThreadId();
+
+    Story story = kStories.at(argv[1])(folders);
+    std::string userFailure;
+    std::thread user([&] {
+        try {
+            story.user();
+        } catch (const std::exception &e) {
+            userFailure = e.what();
+            // Close whatever is open so that the host's call returns.
+            for (int round = 0; round < 50 && !ActiveDialogs().empty(); ++round) {
+                for (HWND dialog : ActiveDialogs()) PostMessageW(dialog, WM_CLOSE, 0, 0);
+                Sleep(100);
+            }
+        }
+    });
+    std::string hostFailure;
+    try {
+        story.host();
+        Check(ReadFile(folders.sys / "cosys.ini") == sysText, "the Sys cosys.ini was changed");
+    } catch (const std::exception &e) {
+        hostFailure = e.what();
+    }
+    user.join();
+    if (!userFailure.empty() || !hostFailure.empty()) {
+        std::printf("FAILED %s: %s%s%s\n", argv[1], userFailure.c_str(), userFailure.empty() ? "" : "; ",
+                    hostFailure.c_str());
+        return 1;
+    }
+    std::printf("passed %s\n", argv[1]);
+    return 0;
+}
