@@ -378,8 +378,12 @@ void View::RefreshList(int id, HWND list) {
                 widest[j] = std::max(widest[j], w);
             }
         }
+        // A column other than the first stops at two thirds of the list.
+        RECT client;
+        GetClientRect(list, &client);
         for (int j = 0; j < cols; ++j) {
-            const int need = widest[j] + 14; // the margins a report cell keeps
+            int need = widest[j] + 14; // the margins a report cell keeps
+            if (j > 0) need = std::min<int>(need, (client.right - client.left) * 2 / 3);
             if (SendMessageW(list, LVM_GETCOLUMNWIDTH, j, 0) < need) SendMessageW(list, LVM_SETCOLUMNWIDTH, j, need);
         }
         SendMessageW(list, WM_SETREDRAW, TRUE, 0);

@@ -28,19 +28,28 @@ export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,ms
   fi
 ) 9>"$work/.prefix.lock"
 
-displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -f "$displayfile"' EXIT
-for _ in $(seq 100); do
-  [ -s "$displayfile" ] && break
-  kill -0 $xvfb 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$displayfile")"
+# The story without a display learns that no window can be made.
+if [ "$story" = no_display ]; then
+  unset DISPLAY
+else
+  displayfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null; rm -f "$displayfile"' EXIT
+  for _ in $(seq 100); do
+    [ -s "$displayfile" ] && break
+    kill -0 $xvfb 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n1 "$displayfile")"
+fi
 
+# The folders as a Windows program names them: Wine's drive Z: is the root.
+windows() { printf 'Z:%s' "${1//\//\\}"; }
 wineserver -p >/dev/null 2>&1
-wine "$exe" "$story" "$sys" "$work" ${pictures:+"$pictures"} </dev/null | tr -d '\r'
+wineboot >/dev/null 2>&1 </dev/null
+wine "$exe" "$story" "$(windows "$sys")" "$(windows "$work")" ${pictures:+"$(windows "$pictures")"} </dev/null |
+  tr -d '\r'
 rc=${PIPESTATUS[0]}
 wineserver -k >/dev/null 2>&1
 exit "$rc"

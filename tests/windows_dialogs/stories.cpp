@@ -12,6 +12,7 @@
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -105,6 +106,13 @@ HWND WaitFor(int control, const char *what) {
         Sleep(50);
     }
     throw Failure(std::string("no window came up: ") + what);
+}
+
+// Waits until a window has gone (a dialog that ended may still be on the
+// screen for a moment, and a later one of the same kind must not be taken for it).
+void WaitGone(HWND window) {
+    for (int tries = 0; tries < 600 && IsWindow(window); ++tries) Sleep(50);
+    Check(!IsWindow(window), "a dialog stayed open");
 }
 
 HWND Item(HWND dialog, int control) {
@@ -279,6 +287,7 @@ Story ChooseReverse(const Folders &) {
                 ClickRow(choose, kTransformations, "EUR32-NGO3 Oslo");
                 Picture(choose, "win32-choose-transformation.png");
                 Press(choose, 1); // OK
+                WaitGone(choose);
                 choose = WaitFor(kTransformations, "choose transformation, second run");
                 // Escape as the dialog manager sends it.
                 PostMessageW(choose, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -298,7 +307,26 @@ Story ChooseReverse(const Folders &) {
             }};
 }
 
+// Without a display (Wine with no X server, a service's window station) the
+// native backend cannot make a window: the first dialog ends at once as
+// Escape would, and from then on the library is headless, so a dialog
+// function answers 0 at once and nothing waits for a user who is not there.
+Story NoDisplay(const Folders &f) {
+    return {[] {},
+            [f] {
+                Check(CoSysShowListDlg(nullptr) == 0, "the first list did not end at once");
+                Check(CoSysShowListDlg(nullptr) == 0, "the second list did not end at once");
+                char from[51] = "NGO III", to[51] = "EUR89 32", chosen[51] = "";
+                int direction = -1;
+                Check(boTransShowChooseDlgEx(nullptr, from, sizeof from, to, sizeof to, chosen, sizeof chosen,
+                                             &direction) == 0,
+                      "a choice was made without a user");
+                Check(!fs::exists(f.data / "cosys.ini"), "the Data cosys.ini was written");
+            }};
+}
+
 const std::map<std::string, Story (*)(const Folders &)> kStories = {
+    {"no_display", NoDisplay},
     {"new_system", NewSystem},
     {"datum_in_use", DatumInUse},
     {"choose_reverse", ChooseReverse},
@@ -331,13 +359,18 @@ int main(int argc, char **argv) {
 
     Story story = kStories.at(argv[1])(folders);
     std::string userFailure;
+    std::atomic<bool> hostDone = false;
     std::thread user([&] {
         try {
             story.user();
+            // The last step ends the host's call: a dialog still open then
+            // waits for a step the story does not take.
+            for (int tries = 0; tries < 600 && !hostDone; ++tries) Sleep(50);
+            Check(hostDone, "a dialog stayed open after the last step");
         } catch (const std::exception &e) {
             userFailure = e.what();
             // Close whatever is open so that the host's call returns.
-            for (int round = 0; round < 50 && !ActiveDialogs().empty(); ++round) {
+            for (int round = 0; round < 50 && !hostDone; ++round) {
                 for (HWND dialog : ActiveDialogs()) PostMessageW(dialog, WM_CLOSE, 0, 0);
                 Sleep(100);
             }
@@ -350,6 +383,7 @@ int main(int argc, char **argv) {
     } catch (const std::exception &e) {
         hostFailure = e.what();
     }
+    hostDone = true;
     user.join();
     if (!userFailure.empty() || !hostFailure.empty()) {
         std::printf("FAILED %s: %s%s%s\n", argv[1], userFailure.c_str(), userFailure.empty() ? "" : "; ",
