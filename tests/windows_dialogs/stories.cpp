@@ -307,6 +307,66 @@ Story ChooseReverse(const Folders &) {
             }};
 }
 
+// The shown page of a dialog's tab control that holds control, or null.
+HWND ShownPage(HWND dialog, int control) {
+    for (HWND child = FindWindowExW(dialog, nullptr, L"#32770", nullptr); child;
+         child = FindWindowExW(dialog, child, L"#32770", nullptr))
+        if (IsWindowVisible(child) && GetDlgItem(child, control)) return child;
+    return nullptr;
+}
+
+// Clicks a tab of a tab control, as the mouse does.
+void ClickTab(HWND dialog, int tabControl, int item) {
+    HWND tabs = Item(dialog, tabControl);
+    RECT r{};
+    SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(tabs, WM_LBUTTONUP, 0, at);
+    SendMessageW(dialog, WM_NULL, 0, 0);
+}
+
+// A new recursive transformation: the type chosen in the chooser's combo
+// box, its parameters on pages inside a tab control. A value typed on one
+// page is kept when another tab's page replaces it and it comes back.
+Story RecursivePages(const Folders &f) {
+    auto kept = std::make_shared<std::string>();
+    return {[kept] {
+                HWND list = WaitFor(kTransformations, "transformation list");
+                Press(list, 1002); // New...
+                HWND chooser = WaitFor(1041, "transformation type chooser");
+                HWND combo = Item(chooser, 1041);
+                const LRESULT item = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(L"Recursive"));
+                Check(item >= 0, "no Recursive in the chooser");
+                // A choice in a drop-down list: the new selection, then its notification.
+                SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+                SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(1041, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+                Press(chooser, 1); // OK
+                HWND edit = WaitFor(1045, "recursive transformation edit");
+                Check(ShownPage(edit, 1046) != nullptr, "the first page is not shown");
+                ClickTab(edit, 1045, 1);
+                HWND page = ShownPage(edit, 1035);
+                Check(page != nullptr, "the A page is not shown after its tab was clicked");
+                Type(page, 1035, "12.5");
+                ClickTab(edit, 1045, 2);
+                Check(ShownPage(edit, 1035) == nullptr || ShownPage(edit, 1050) != nullptr, "the B page is not shown");
+                ClickTab(edit, 1045, 1);
+                page = ShownPage(edit, 1035);
+                Check(page != nullptr, "the A page did not come back");
+                *kept = Text(page, 1035);
+                Picture(edit, "win32-recursive-edit.png");
+                Press(edit, 2); // Cancel
+                WaitGone(edit);
+                Press(WaitFor(kTransformations, "transformation list after the edit"), 1);
+            },
+            [kept, f] {
+                Check(boTransShowListDlg(nullptr) == 1, "the list did not end with Close");
+                Check(*kept == "12.5", "A0 came back as " + *kept);
+                Check(!fs::exists(f.data / "trans.ini"), "a cancelled edit wrote the Data trans.ini");
+            }};
+}
+
 // Without a display (Wine with no X server, a service's window station) the
 // native backend cannot make a window: the first dialog ends at once as
 // Escape would, and from then on the library is headless, so a dialog
@@ -327,6 +387,7 @@ Story NoDisplay(const Folders &f) {
 
 const std::map<std::string, Story (*)(const Folders &)> kStories = {
     {"no_display", NoDisplay},
+    {"recursive_pages", RecursivePages},
     {"new_system", NewSystem},
     {"datum_in_use", DatumInUse},
     {"choose_reverse", ChooseReverse},
