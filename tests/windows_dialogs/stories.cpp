@@ -38,6 +38,7 @@ constexpr int kTransformations = 1034; // list of the choose dialog
 constexpr int kMessageText = 0xFFFF;   // the static of a message box that holds its text
 
 DWORD gHostThread = 0;
+HWND gHostWindow = nullptr; // the host's own window, active when it opens a dialog
 fs::path gPictures;
 
 struct Failure : std::runtime_error {
@@ -225,6 +226,7 @@ Story NewSystem(const Folders &f) {
     auto listed = std::make_shared<bool>(false);
     return {[listed] {
                 HWND list = WaitFor(kSystems, "systems list");
+                Check(GetWindow(list, GW_OWNER) == gHostWindow, "the list is not owned by the host's window");
                 ClickRow(list, kSystems, "NGO II");
                 Press(list, 1002); // New...
                 HWND edit = WaitFor(1006, "system edit");
@@ -232,6 +234,7 @@ Story NewSystem(const Folders &f) {
                 Type(edit, 1007, "System typed in a native window");
                 Check(Text(edit, 1006) == "WINE TEST", "the Id edit shows " + Text(edit, 1006));
                 Picture(edit, "win32-system-edit.png");
+                Check(GetWindow(edit, GW_OWNER) == list, "the edit is not owned by the list");
                 Press(edit, 1); // OK
                 list = WaitFor(kSystems, "systems list after the edit");
                 const int row = RowWith(list, kSystems, "WINE TEST");
@@ -417,6 +420,10 @@ int main(int argc, char **argv) {
     CoSysSetPaths(folders.sys.string().c_str(), folders.data.string().c_str());
     vTransSetPaths(folders.sys.string().c_str(), folders.data.string().c_str());
     gHostThread = GetCurrentThreadId();
+    // The host's main window: the library's dialogs are owned by it.
+    gHostWindow = CreateWindowExW(0, L"Static", L"kv9cosys host", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 300, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    if (gHostWindow) SetActiveWindow(gHostWindow);
 
     Story story = kStories.at(argv[1])(folders);
     std::string userFailure;
