@@ -48,23 +48,40 @@ int MessageBoxCallback(void *, const char *text, const char *caption, int icon, 
     if (!Showable()) return 0;
     UINT type = MB_OK;
     switch (buttons & 0xFF) {
-    case KV9_BUTTONS_OKCANCEL: type = MB_OKCANCEL; break;
-    case KV9_BUTTONS_YESNO: type = MB_YESNO; break;
-    case KV9_BUTTONS_YESNOCANCEL: type = MB_YESNOCANCEL; break;
-    default: break;
+    case KV9_BUTTONS_OKCANCEL:
+        type = MB_OKCANCEL;
+        break;
+    case KV9_BUTTONS_YESNO:
+        type = MB_YESNO;
+        break;
+    case KV9_BUTTONS_YESNOCANCEL:
+        type = MB_YESNOCANCEL;
+        break;
+    default:
+        break;
     }
     switch (icon) {
-    case KV9_ICON_INFORMATION: type |= MB_ICONINFORMATION; break;
-    case KV9_ICON_WARNING: type |= MB_ICONWARNING; break;
-    case KV9_ICON_ERROR: type |= MB_ICONERROR; break;
-    case KV9_ICON_QUESTION: type |= MB_ICONQUESTION; break;
-    default: break;
+    case KV9_ICON_INFORMATION:
+        type |= MB_ICONINFORMATION;
+        break;
+    case KV9_ICON_WARNING:
+        type |= MB_ICONWARNING;
+        break;
+    case KV9_ICON_ERROR:
+        type |= MB_ICONERROR;
+        break;
+    case KV9_ICON_QUESTION:
+        type |= MB_ICONQUESTION;
+        break;
+    default:
+        break;
     }
     if ((buttons & KV9_BUTTONS_DEFAULT2) && (buttons & 0xFF) != KV9_BUTTONS_OK) type |= MB_DEFBUTTON2;
     HWND owner = NativeWindowOf(Kv9DlgMessageBoxOwner());
     if (!owner) owner = Owner();
     // The box's answers are the header's: IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7.
-    const int answer = MessageBoxW(owner, FromCp1252(text).c_str(), FromCp1252(caption).c_str(), type | MB_TASKMODAL * !owner);
+    const int answer =
+        MessageBoxW(owner, FromCp1252(text).c_str(), FromCp1252(caption).c_str(), type | MB_TASKMODAL * !owner);
     return answer > 0 ? answer : 0;
 }
 
@@ -73,7 +90,9 @@ void RunDialogCallback(void *, KV9_DIALOG *dialog) {
     RunNativeDialog(dialog, Owner());
 }
 
-void ControlChangedCallback(void *, KV9_DIALOG *dialog, int control) { NativeDialogChanged(dialog, control); }
+void ControlChangedCallback(void *, KV9_DIALOG *dialog, int control) {
+    NativeDialogChanged(dialog, control);
+}
 
 // "Name\0pattern;pattern\0...\0": the filter of the common file dialogs.
 std::wstring Filter(const KV9_FILE_DIALOG *r) {
@@ -112,19 +131,21 @@ UINT_PTR CALLBACK FileHook(HWND hwnd, UINT msg, WPARAM, LPARAM lp) {
         SendMessageW(dialog, CDM_GETSPEC, MAX_PATH, reinterpret_cast<LPARAM>(spec));
         char out[1024];
         const std::string name = ToUtf8(spec);
-        if (Kv9FileDlgTypeChange(request, static_cast<int>(n->lpOFN->nFilterIndex) - 1, name.c_str(), out, sizeof out) == 1)
-            SendMessageW(dialog, CDM_SETCONTROLTEXT, 0x480 /* edt1: the file name */, reinterpret_cast<LPARAM>(FromUtf8(out).c_str()));
+        if (Kv9FileDlgTypeChange(request, static_cast<int>(n->lpOFN->nFilterIndex) - 1, name.c_str(), out,
+                                 sizeof out) == 1)
+            SendMessageW(dialog, CDM_SETCONTROLTEXT, 0x480 /* edt1: the file name */,
+                         reinterpret_cast<LPARAM>(FromUtf8(out).c_str()));
         return 0;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
 int FileDialogCallback(void *, KV9_FILE_DIALOG *request, char *buffer, size_t size) {
     if (!request || !buffer || size < 2 || !Showable()) return 0;
     const bool save = request->mode == KV9_FILE_SAVE, several = request->mode == KV9_FILE_OPEN_SEVERAL;
-    const std::wstring filter = Filter(request), title = FromCp1252(request->title),
-                       folder = FromUtf8(request->folder);
+    const std::wstring filter = Filter(request), title = FromCp1252(request->title), folder = FromUtf8(request->folder);
     std::vector<wchar_t> file(32768, L'\0');
     const std::wstring proposed = FromUtf8(request->fileName);
     if (proposed.size() < file.size()) std::copy(proposed.begin(), proposed.end(), file.begin());

@@ -49,7 +49,8 @@ public:
         Word(HIWORD(d));
     }
     void Text(const std::wstring &s) {
-        for (wchar_t c : s) Word(static_cast<WORD>(c));
+        for (wchar_t c : s)
+            Word(static_cast<WORD>(c));
         Word(0);
     }
     void AlignDword() {
@@ -74,28 +75,37 @@ ControlShape ShapeOf(int cls, unsigned style) {
     const DWORD tab = (style & KV9_STYLE_TAB_STOP) ? WS_TABSTOP : 0;
     const DWORD sunken = (style & KV9_STYLE_SUNKEN) ? WS_EX_CLIENTEDGE : 0;
     switch (cls) {
-    case KV9_CTL_BUTTON: return {L"Button", BS_PUSHBUTTON | BS_NOTIFY | tab, 0};
-    case KV9_CTL_DEFAULT_BUTTON: return {L"Button", BS_DEFPUSHBUTTON | BS_NOTIFY | tab, 0};
+    case KV9_CTL_BUTTON:
+        return {L"Button", BS_PUSHBUTTON | BS_NOTIFY | tab, 0};
+    case KV9_CTL_DEFAULT_BUTTON:
+        return {L"Button", BS_DEFPUSHBUTTON | BS_NOTIFY | tab, 0};
     // The dialog keeps check marks and radio groups itself: the buttons
     // never change their own state.
-    case KV9_CTL_CHECK_BOX: return {L"Button", BS_CHECKBOX | BS_NOTIFY | tab, 0};
-    case KV9_CTL_RADIO_BUTTON: return {L"Button", BS_RADIOBUTTON | BS_NOTIFY | tab, 0};
-    case KV9_CTL_GROUP_BOX: return {L"Button", BS_GROUPBOX, 0};
+    case KV9_CTL_CHECK_BOX:
+        return {L"Button", BS_CHECKBOX | BS_NOTIFY | tab, 0};
+    case KV9_CTL_RADIO_BUTTON:
+        return {L"Button", BS_RADIOBUTTON | BS_NOTIFY | tab, 0};
+    case KV9_CTL_GROUP_BOX:
+        return {L"Button", BS_GROUPBOX, 0};
     case KV9_CTL_EDIT: {
         DWORD s = ES_AUTOHSCROLL | tab;
         if (style & KV9_STYLE_READ_ONLY) s |= ES_READONLY;
         if (style & KV9_STYLE_UPPER_CASE) s |= ES_UPPERCASE;
-        if (style & KV9_STYLE_MULTI_LINE) s = (s & ~ES_AUTOHSCROLL) | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
+        if (style & KV9_STYLE_MULTI_LINE)
+            s = (s & ~ES_AUTOHSCROLL) | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
         return {L"Edit", s, WS_EX_CLIENTEDGE};
     }
-    case KV9_CTL_COMBO_BOX: return {L"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | tab, 0};
+    case KV9_CTL_COMBO_BOX:
+        return {L"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | tab, 0};
     case KV9_CTL_LIST_VIEW: {
         DWORD s = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | tab;
         if (style & KV9_STYLE_SINGLE_SEL) s |= LVS_SINGLESEL;
         return {WC_LISTVIEWW, s, WS_EX_CLIENTEDGE};
     }
-    case KV9_CTL_TAB: return {WC_TABCONTROLW, WS_CLIPSIBLINGS | tab, 0};
-    default: return {L"Static", SS_LEFT, sunken};
+    case KV9_CTL_TAB:
+        return {WC_TABCONTROLW, WS_CLIPSIBLINGS | tab, 0};
+    default:
+        return {L"Static", SS_LEFT, sunken};
     }
 }
 
@@ -156,8 +166,8 @@ TemplateWriter WriteTemplate(KV9_DIALOG *h, bool page) {
         t.Word(static_cast<WORD>(cy));
         t.Dword(static_cast<DWORD>(id));
         t.Text(shape.cls);
-        const bool titled = cls != KV9_CTL_EDIT && cls != KV9_CTL_COMBO_BOX && cls != KV9_CTL_LIST_VIEW &&
-                            cls != KV9_CTL_TAB;
+        const bool titled =
+            cls != KV9_CTL_EDIT && cls != KV9_CTL_COMBO_BOX && cls != KV9_CTL_LIST_VIEW && cls != KV9_CTL_TAB;
         t.Text(titled ? FromCp1252(Kv9DlgControlText(h, id)) : std::wstring());
         t.Word(0); // no creation data
     }
@@ -227,7 +237,9 @@ std::vector<Window *> &Modal() {
 INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
 
-View *ViewOfWindow(HWND hwnd) { return reinterpret_cast<View *>(GetWindowLongPtrW(hwnd, DWLP_USER)); }
+View *ViewOfWindow(HWND hwnd) {
+    return reinterpret_cast<View *>(GetWindowLongPtrW(hwnd, DWLP_USER));
+}
 
 std::wstring WindowText(HWND hwnd) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
@@ -247,9 +259,20 @@ int ModifierBits() {
 // row), letters and digits (Ctrl+A, Ctrl+C and the dialogs' own letters).
 bool IsListKey(WPARAM vk) {
     switch (vk) {
-    case VK_UP: case VK_DOWN: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
-    case VK_DELETE: case VK_RETURN: case VK_SPACE: case VK_LEFT: case VK_RIGHT: return true;
-    default: return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_DELETE:
+    case VK_RETURN:
+    case VK_SPACE:
+    case VK_LEFT:
+    case VK_RIGHT:
+        return true;
+    default:
+        return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
     }
 }
 
@@ -285,7 +308,8 @@ void View::Refresh(int control) {
             const bool tab = Kv9DlgControlClass(handle, id) == KV9_CTL_TAB;
             std::vector<std::wstring> items;
             const int count = std::max(0, Kv9DlgItemCount(handle, id));
-            for (int k = 0; k < count; ++k) items.push_back(FromCp1252(Kv9DlgItemText(handle, id, k)));
+            for (int k = 0; k < count; ++k)
+                items.push_back(FromCp1252(Kv9DlgItemText(handle, id, k)));
             std::vector<std::wstring> shown;
             const int had = static_cast<int>(SendMessageW(c, tab ? TCM_GETITEMCOUNT : CB_GETCOUNT, 0, 0));
             for (int k = 0; k < had; ++k) {
@@ -322,8 +346,12 @@ void View::Refresh(int control) {
             SendMessageW(c, tab ? TCM_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
             break;
         }
-        case KV9_CTL_LIST_VIEW: RefreshList(id, c); break;
-        default: SetTextIfChanged(c, FromCp1252(Kv9DlgControlText(handle, id))); break;
+        case KV9_CTL_LIST_VIEW:
+            RefreshList(id, c);
+            break;
+        default:
+            SetTextIfChanged(c, FromCp1252(Kv9DlgControlText(handle, id)));
+            break;
         }
     }
     --refreshing;
@@ -342,7 +370,8 @@ void View::RefreshList(int id, HWND list) {
     }
     for (int r = 0; r < rows; ++r) {
         std::vector<std::wstring> row;
-        for (int j = 0; j < cols; ++j) row.push_back(FromCp1252(Kv9DlgListCell(handle, id, r, j)));
+        for (int j = 0; j < cols; ++j)
+            row.push_back(FromCp1252(Kv9DlgListCell(handle, id, r, j)));
         c.cells.push_back(std::move(row));
     }
     ListContent &had = lists[id];
@@ -374,7 +403,8 @@ void View::RefreshList(int id, HWND list) {
                 item.iSubItem = j;
                 item.pszText = text.data();
                 SendMessageW(list, j == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
-                const int w = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+                const int w = static_cast<int>(
+                    SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
                 widest[j] = std::max(widest[j], w);
             }
         }
@@ -394,8 +424,8 @@ void View::RefreshList(int id, HWND list) {
     for (int r = 0; r < rows; ++r) {
         LVITEMW item{};
         item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        item.state = (Kv9DlgListRowSelected(handle, id, r) == 1 ? LVIS_SELECTED : 0u) |
-                     (r == focused ? LVIS_FOCUSED : 0u);
+        item.state =
+            (Kv9DlgListRowSelected(handle, id, r) == 1 ? LVIS_SELECTED : 0u) | (r == focused ? LVIS_FOCUSED : 0u);
         SendMessageW(list, LVM_SETITEMSTATE, r, reinterpret_cast<LPARAM>(&item));
     }
     if (focused >= 0) SendMessageW(list, LVM_ENSUREVISIBLE, focused, FALSE);
@@ -443,7 +473,8 @@ void Window::Flush() {
     posted_ = false;
     if (!main_.hwnd) return;
     if (!acting_) {
-        for (HWND page : retired_) DestroyWindow(page);
+        for (HWND page : retired_)
+            DestroyWindow(page);
         retired_.clear();
     }
     int result = 0;
@@ -464,7 +495,8 @@ void Window::Flush() {
             view->Refresh(0);
             continue;
         }
-        for (int control : controls) view->Refresh(control);
+        for (int control : controls)
+            view->Refresh(control);
     }
     main_.SyncFocus();
     for (auto &[page, view] : pages_)
@@ -483,7 +515,8 @@ void Window::SyncPages() {
             auto view = std::make_unique<View>(this, page);
             const TemplateWriter t = WriteTemplate(page, true);
             Views()[page] = view.get();
-            CreateDialogIndirectParamW(Module(), t.Data(), main_.hwnd, DialogProc, reinterpret_cast<LPARAM>(view.get()));
+            CreateDialogIndirectParamW(Module(), t.Data(), main_.hwnd, DialogProc,
+                                       reinterpret_cast<LPARAM>(view.get()));
             it = pages_.emplace(page, std::move(view)).first;
         }
         int tab = 0, r[4] = {0, 0, 0, 0};
@@ -563,7 +596,8 @@ void Command(View &view, int id, int code, HWND from) {
     case EN_CHANGE:
         if (cls == KV9_CTL_EDIT && !view.refreshing) {
             const std::string text = ToCp1252(WindowText(from));
-            if (text != Kv9DlgControlText(h, id)) w.Act(view, id, [h, id, &text] { return Kv9DlgType(h, id, text.c_str()); });
+            if (text != Kv9DlgControlText(h, id))
+                w.Act(view, id, [h, id, &text] { return Kv9DlgType(h, id, text.c_str()); });
         }
         break;
     case CBN_SELCHANGE: {
@@ -577,7 +611,8 @@ void Command(View &view, int id, int code, HWND from) {
         if (!view.refreshing && !(Kv9DlgControlState(h, id) & KV9_STATE_FOCUSED))
             w.Act(view, id, [h, id] { return Kv9DlgFocus(h, id); });
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -601,7 +636,8 @@ LRESULT Notify(View &view, const NMHDR *n) {
         if (!view.refreshing && Kv9DlgControlClass(h, id) > 0 && !(Kv9DlgControlState(h, id) & KV9_STATE_FOCUSED))
             w.Act(view, id, [h, id] { return Kv9DlgFocus(h, id); });
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }
@@ -622,7 +658,9 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     View *view = ViewOfWindow(hwnd);
     if (!view) return FALSE;
     switch (msg) {
-    case WM_COMMAND: Command(*view, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp)); return TRUE;
+    case WM_COMMAND:
+        Command(*view, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+        return TRUE;
     case WM_NOTIFY:
         SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, Notify(*view, reinterpret_cast<const NMHDR *>(lp)));
         return TRUE;
@@ -631,8 +669,11 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         view->window->Act(*view, 0, [h] { return Kv9DlgClose(h); });
         return TRUE;
     }
-    case kRefresh: view->window->Flush(); return TRUE;
-    default: return FALSE;
+    case kRefresh:
+        view->window->Flush();
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
@@ -651,14 +692,14 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id
         const int row = static_cast<int>(SendMessageW(hwnd, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
         const int flags = ((wp & MK_CONTROL) ? KV9_CLICK_CTRL : 0) | ((wp & MK_SHIFT) ? KV9_CLICK_SHIFT : 0) |
                           (msg == WM_LBUTTONDBLCLK ? KV9_CLICK_DOUBLE : 0);
-        view.window->Act(view, control, [h, control, row, flags] {
-            return Kv9DlgListClick(h, control, row < 0 ? -1 : row, flags);
-        });
+        view.window->Act(view, control,
+                         [h, control, row, flags] { return Kv9DlgListClick(h, control, row < 0 ? -1 : row, flags); });
         return 0;
     }
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
-    case WM_CHAR: return 0; // no drag, menu or type-ahead of the list's own
+    case WM_CHAR:
+        return 0; // no drag, menu or type-ahead of the list's own
     case WM_KEYDOWN:
         if (!IsListKey(wp)) break;
         view.window->Act(view, control, [h, control, key = static_cast<int>(wp) | ModifierBits()] {
@@ -671,8 +712,11 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id
         if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
         return code;
     }
-    case WM_NCDESTROY: RemoveWindowSubclass(hwnd, ListProc, id); break;
-    default: break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, ListProc, id);
+        break;
+    default:
+        break;
     }
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
@@ -685,8 +729,8 @@ bool RunNativeDialog(KV9_DIALOG *dialog, HWND owner) {
     Views()[dialog] = &window.Main();
     Modal().push_back(&window);
     const TemplateWriter t = WriteTemplate(dialog, false);
-    const INT_PTR r = DialogBoxIndirectParamW(Module(), t.Data(), owner, DialogProc,
-                                              reinterpret_cast<LPARAM>(&window.Main()));
+    const INT_PTR r =
+        DialogBoxIndirectParamW(Module(), t.Data(), owner, DialogProc, reinterpret_cast<LPARAM>(&window.Main()));
     Modal().pop_back();
     for (auto it = Views().begin(); it != Views().end();)
         it = it->second->window == &window ? Views().erase(it) : std::next(it);
@@ -703,4 +747,6 @@ HWND NativeWindowOf(KV9_DIALOG *dialog) {
     return it == Views().end() ? nullptr : it->second->window->Main().hwnd;
 }
 
-HWND InnermostNativeDialog() { return Modal().empty() ? nullptr : Modal().back()->Main().hwnd; }
+HWND InnermostNativeDialog() {
+    return Modal().empty() ? nullptr : Modal().back()->Main().hwnd;
+}

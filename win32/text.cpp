@@ -28,7 +28,15 @@ std::string Narrow(UINT codePage, const std::wstring &text) {
 
 } // namespace
 
-std::wstring FromCp1252(const char *text) { return Widen(kAnsi, text); }
-std::string ToCp1252(const std::wstring &text) { return Narrow(kAnsi, text); }
-std::wstring FromUtf8(const char *text) { return Widen(CP_UTF8, text); }
-std::string ToUtf8(const std::wstring &text) { return Narrow(CP_UTF8, text); }
+std::wstring FromCp1252(const char *text) {
+    return Widen(kAnsi, text);
+}
+std::string ToCp1252(const std::wstring &text) {
+    return Narrow(kAnsi, text);
+}
+std::wstring FromUtf8(const char *text) {
+    return Widen(CP_UTF8, text);
+}
+std::string ToUtf8(const std::wstring &text) {
+    return Narrow(CP_UTF8, text);
+}

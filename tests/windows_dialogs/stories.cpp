@@ -112,7 +112,8 @@ HWND WaitFor(int control, const char *what) {
 // Waits until a window has gone (a dialog that ended may still be on the
 // screen for a moment, and a later one of the same kind must not be taken for it).
 void WaitGone(HWND window) {
-    for (int tries = 0; tries < 600 && IsWindow(window); ++tries) Sleep(50);
+    for (int tries = 0; tries < 600 && IsWindow(window); ++tries)
+        Sleep(50);
     Check(!IsWindow(window), "a dialog stayed open");
 }
 
@@ -128,7 +129,9 @@ HWND Item(HWND dialog, int control) {
 
 // Presses a button. Posted: the press may open a nested dialog, and the
 // host's thread is then busy with it.
-void Press(HWND dialog, int control) { PostMessageW(Item(dialog, control), BM_CLICK, 0, 0); }
+void Press(HWND dialog, int control) {
+    PostMessageW(Item(dialog, control), BM_CLICK, 0, 0);
+}
 
 // Replaces an edit's text; the edit tells the dialog of the change.
 void Type(HWND dialog, int control, const std::string &text) {
@@ -147,8 +150,8 @@ int RowWith(HWND dialog, int list, const std::string &text) {
     LVFINDINFOW find{};
     find.flags = LVFI_STRING;
     find.psz = wide.c_str();
-    return static_cast<int>(SendMessageW(Item(dialog, list), LVM_FINDITEMW, static_cast<WPARAM>(-1),
-                                         reinterpret_cast<LPARAM>(&find)));
+    return static_cast<int>(
+        SendMessageW(Item(dialog, list), LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
 }
 
 bool RowSelected(HWND dialog, int list, int row) {
@@ -166,6 +169,25 @@ void ClickRow(HWND dialog, int list, const std::string &text) {
     SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     SendMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     Check(RowSelected(dialog, list, row), "row " + text + " not selected by the click");
+}
+
+// Presses a key while a list has the focus.
+void ListKey(HWND dialog, int list, WPARAM key) {
+    SendMessageW(Item(dialog, list), WM_KEYDOWN, key, 0);
+    SendMessageW(Item(dialog, list), WM_KEYUP, key, 0);
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto *wide = static_cast<const wchar_t *>(GlobalLock(data))) {
+            text = Narrow(wide);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -212,8 +234,8 @@ void Picture(HWND window, const char *name) {
 // ---------------------------------------------------------------------------
 
 struct Story {
-    std::function<void()> user;  // the person at the windows
-    std::function<void()> host;  // the host's call that opens the dialog, then its checks
+    std::function<void()> user; // the person at the windows
+    std::function<void()> host; // the host's call that opens the dialog, then its checks
 };
 
 struct Folders {
@@ -251,16 +273,21 @@ Story NewSystem(const Folders &f) {
             }};
 }
 
-// A datum that a system uses cannot be deleted: a native message box, owned
-// by the datum list, says which; the datum stays and nothing is written.
+// C in the datum list copies its rows (all of them, as a list of single
+// rows does) to the Windows clipboard. A datum that a
+// system uses cannot be deleted: a native message box, owned by the datum
+// list, says which; the datum stays and nothing is written.
 Story DatumInUse(const Folders &f) {
     auto told = std::make_shared<std::string>();
     auto kept = std::make_shared<bool>(false);
-    return {[told, kept] {
+    auto copied = std::make_shared<std::string>();
+    return {[told, kept, copied] {
                 HWND systems = WaitFor(kSystems, "systems list");
                 Press(systems, 1058); // Datum...
                 HWND datums = WaitFor(kDatums, "datum list");
                 ClickRow(datums, kDatums, "HD72");
+                ListKey(datums, kDatums, 'C');
+                *copied = ClipboardText();
                 Picture(datums, "win32-datums.png");
                 Press(datums, 1004); // Delete
                 HWND box = WaitFor(kMessageText, "message box");
@@ -273,8 +300,11 @@ Story DatumInUse(const Folders &f) {
                 Press(datums, 1); // Close
                 Press(WaitFor(kSystems, "systems list after the datums"), 1);
             },
-            [told, kept, f] {
+            [told, kept, copied, f] {
                 Check(CoSysShowListDlg(nullptr) == 1, "the list did not end with Close");
+                Check(copied->rfind("NGO1948\t", 0) == 0 &&
+                          copied->find("\nHD72\tHungarian Datum 1972\t") != std::string::npos,
+                      "the clipboard holds: " + *copied);
                 Check(*told == "Cannot delete datum.\nIt is in use by coordinate system HD72 EOV.",
                       "the message box said: " + *told);
                 Check(*kept, "HD72 is gone from the list");
@@ -389,11 +419,8 @@ Story NoDisplay(const Folders &f) {
 }
 
 const std::map<std::string, Story (*)(const Folders &)> kStories = {
-    {"no_display", NoDisplay},
-    {"recursive_pages", RecursivePages},
-    {"new_system", NewSystem},
-    {"datum_in_use", DatumInUse},
-    {"choose_reverse", ChooseReverse},
+    {"no_display", NoDisplay},    {"recursive_pages", RecursivePages}, {"new_system", NewSystem},
+    {"datum_in_use", DatumInUse}, {"choose_reverse", ChooseReverse},
 };
 
 } // namespace
@@ -401,7 +428,8 @@ const std::map<std::string, Story (*)(const Folders &)> kStories = {
 int main(int argc, char **argv) {
     if (argc < 4 || !kStories.count(argv[1])) {
         std::fprintf(stderr, "usage: stories.exe STORY SYS_FOLDER WORK_FOLDER [PICTURE_FOLDER]\nstories:");
-        for (const auto &[name, make] : kStories) std::fprintf(stderr, " %s", name.c_str());
+        for (const auto &[name, make] : kStories)
+            std::fprintf(stderr, " %s", name.c_str());
         std::fprintf(stderr, "\n");
         return 2;
     }
@@ -433,13 +461,15 @@ int main(int argc, char **argv) {
             story.user();
             // The last step ends the host's call: a dialog still open then
             // waits for a step the story does not take.
-            for (int tries = 0; tries < 600 && !hostDone; ++tries) Sleep(50);
+            for (int tries = 0; tries < 600 && !hostDone; ++tries)
+                Sleep(50);
             Check(hostDone, "a dialog stayed open after the last step");
         } catch (const std::exception &e) {
             userFailure = e.what();
             // Close whatever is open so that the host's call returns.
             for (int round = 0; round < 50 && !hostDone; ++round) {
-                for (HWND dialog : ActiveDialogs()) PostMessageW(dialog, WM_CLOSE, 0, 0);
+                for (HWND dialog : ActiveDialogs())
+                    PostMessageW(dialog, WM_CLOSE, 0, 0);
                 Sleep(100);
             }
         }
