@@ -400,6 +400,76 @@ Story RecursivePages(const Folders &f) {
             }};
 }
 
+// Chooses an item of a drop-down list: the new selection, then its notification.
+void Choose(HWND dialog, int control, int item) {
+    HWND combo = Item(dialog, control);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(control, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+// The file name field of a common file dialog: its one visible edit (the
+// dialog's layout differs between versions of the common controls).
+HWND FileNameField(HWND box) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM out) -> BOOL {
+            wchar_t cls[16] = L"";
+            GetClassNameW(child, cls, 16);
+            if (_wcsicmp(cls, L"Edit") != 0 || !IsWindowVisible(child)) return TRUE;
+            *reinterpret_cast<HWND *>(out) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    Check(found != nullptr, "no file name field in the file dialog");
+    return found;
+}
+
+HWND WaitForTitled(const wchar_t *title) {
+    for (int tries = 0; tries < 600; ++tries) {
+        for (HWND dialog : ActiveDialogs()) {
+            wchar_t text[256] = L"";
+            GetWindowTextW(dialog, text, 256);
+            if (std::wcscmp(text, title) == 0) {
+                SendMessageW(dialog, WM_NULL, 0, 0);
+                return dialog;
+            }
+        }
+        Sleep(50);
+    }
+    throw Failure("no window came up: " + Narrow(title));
+}
+
+// A geoid file chosen in the common open dialog behind the edit's browse
+// button lands in the edit's file field, as the dialog returned it.
+Story GeoidFile(const Folders &f) {
+    auto shown = std::make_shared<std::string>();
+    const std::wstring file = (f.sys / "cosys.ini").make_preferred().wstring();
+    return {[shown, file] {
+                HWND list = WaitFor(1031, "geoid list"); // its Standard button
+                Press(list, 1002);                       // New...
+                HWND edit = WaitFor(1079, "geoid edit");
+                Choose(edit, 1105, 2); // a geoid model file
+                Check(IsWindowEnabled(Item(edit, 1080)), "the file's browse button is not enabled");
+                Press(edit, 1080);
+                HWND box = WaitForTitled(L"Select geoide file");
+                SendMessageW(FileNameField(box), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+                Picture(box, "win32-file-open.png");
+                Press(box, IDOK);
+                WaitGone(box);
+                edit = WaitFor(1079, "geoid edit after the file dialog");
+                *shown = Text(edit, 1079);
+                Press(edit, 2); // Cancel
+                WaitGone(edit);
+                Press(WaitFor(1031, "geoid list after the edit"), 1);
+            },
+            [shown, file, f] {
+                Check(CoSysGeoideShowListDlg(nullptr) == 1, "the list did not end with Close");
+                Check(Wide(*shown) == file, "the file field shows " + *shown);
+                Check(!fs::exists(f.data / "cosys.ini"), "a cancelled edit wrote the Data cosys.ini");
+            }};
+}
+
 // Without a display (Wine with no X server, a service's window station) the
 // native backend cannot make a window: the first dialog ends at once as
 // Escape would, and from then on the library is headless, so a dialog
@@ -419,8 +489,8 @@ Story NoDisplay(const Folders &f) {
 }
 
 const std::map<std::string, Story (*)(const Folders &)> kStories = {
-    {"no_display", NoDisplay},    {"recursive_pages", RecursivePages}, {"new_system", NewSystem},
-    {"datum_in_use", DatumInUse}, {"choose_reverse", ChooseReverse},
+    {"no_display", NoDisplay}, {"recursive_pages", RecursivePages}, {"geoid_file", GeoidFile},
+    {"new_system", NewSystem}, {"datum_in_use", DatumInUse},        {"choose_reverse", ChooseReverse},
 };
 
 } // namespace
