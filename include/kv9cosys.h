@@ -309,7 +309,8 @@ typedef struct KV9_SCREEN {
 typedef struct KV9_UI_BACKEND {
     size_t size;
     void *user;
-    /* Shows a message; returns one of KV9_ANSWER_... */
+    /* Shows a message; returns one of KV9_ANSWER_..., or 0 when it could
+     * not be shown (the library then answers as without a user). */
     int (*messageBox)(void *user, const char *text, const char *caption, int icon, int buttons);
     /* Asks for a text when runDialog is null: buffer holds the proposal on
      * entry; returns 1 when accepted (buffer then holds the answer, at most

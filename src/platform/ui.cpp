@@ -50,7 +50,9 @@ public:
             Depth() { ++tBoxDepth; }
             ~Depth() { --tBoxDepth; }
         } depth;
-        return cb.messageBox(cb.user, text.c_str(), caption.c_str(), icon, buttons);
+        const int answer = cb.messageBox(cb.user, text.c_str(), caption.c_str(), icon, buttons);
+        // 0: the host could not show the box (no display): answered as without a user.
+        return answer != 0 ? answer : gHeadless.MessageBox(text, caption, icon, buttons);
     }
     bool InputText(const std::string &prompt, const std::string &caption, std::string &value) override {
         if (!cb.inputText) return gHeadless.InputText(prompt, caption, value);

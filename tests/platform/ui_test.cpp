@@ -75,6 +75,26 @@ TEST(Ui, HostCallbacksThroughTheCInterface) {
     EXPECT_EQ(v, "proposal");
 }
 
+// A host that cannot show a box (a native backend without a display)
+// answers 0: the question then gets the answer it gets without a user, the
+// second button where that is the default, never the 0 a caller cannot read.
+TEST(Ui, HostBoxNotShownTakesTheDefaultAnswer) {
+    static int calls = 0;
+    KV9_UI_BACKEND b{};
+    b.size = sizeof b;
+    b.messageBox = [](void *, const char *, const char *, int, int) {
+        ++calls;
+        return 0;
+    };
+    Kv9SetUiBackend(&b);
+    const int plain = Ui().MessageBox("Delete?", "", KV9_ICON_QUESTION, KV9_BUTTONS_YESNO);
+    const int second = Ui().MessageBox("Delete?", "", KV9_ICON_QUESTION, KV9_BUTTONS_YESNO | KV9_BUTTONS_DEFAULT2);
+    Kv9SetUiBackend(nullptr);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(plain, KV9_ANSWER_YES);
+    EXPECT_EQ(second, KV9_ANSWER_NO);
+}
+
 TEST(SystemErrors, TextOfAnErrnoWithoutLineEnd) {
     char buf[256];
     EXPECT_EQ(S_GetSystemErrMessage(ENOENT, buf, sizeof buf), 1);

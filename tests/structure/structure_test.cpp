@@ -79,14 +79,15 @@ TEST(Floors, IncludesPointDownward) {
     EXPECT_GT(seen, 100u); // the sources were found
 }
 
-// cosys, the Qt library and the Python module are hosts like any other: their quoted includes
+// cosys, the Qt library, the Python module and the native Win32 dialogs are hosts like any
+// other: their quoted includes
 // name the public headers or a header of their own folder, never the
 // library's internals (by any path).
 TEST(Clients, IncludeThePublicHeadersOnly) {
     const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re"), angled(R"re(^\s*#\s*include\s*<([^>]+)>)re");
     const std::set<std::string> publicHeaders = {"kv9cosys.h", "kv9cosys_qt.h"};
     size_t seen = 0;
-    for (const char *top : {"tools", "qt", "python"}) {
+    for (const char *top : {"tools", "qt", "python", "win32"}) {
         for (const auto &entry : fs::recursive_directory_iterator(fs::path(KV9_SOURCE_DIR) / top)) {
             const std::string ext = entry.path().extension().string();
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
