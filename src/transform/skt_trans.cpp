@@ -31,8 +31,7 @@ constexpr size_t kCopyBlock = 128;
 
 // The system's temporary folder; empty when its path would not fit.
 std::string TempFolder() {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string folder = tmp && *tmp ? tmp : "/tmp";
+    std::string folder = SystemTempFolder();
     return folder.size() < kMaxPath ? folder : std::string();
 }
 
