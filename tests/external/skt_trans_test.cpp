@@ -18,14 +18,15 @@ protected:
     void SetUp() override {
         External::SetUp();
         tmp = dir.MakeDir("tmp");
-        setenv("TMPDIR", tmp.c_str(), 1);
+        // the system's temporary folder: TMPDIR, or TMP on Windows
+        for (const char *name : {"TMPDIR", "TMP"}) SetEnv(name, tmp.c_str());
         g40 = dir / "n40.txt";
         g39 = dir / "n39.txt";
         WriteFile(g40, "40.0\n");
         WriteFile(g39, "39.5\n");
     }
     void TearDown() override {
-        unsetenv("TMPDIR");
+        for (const char *name : {"TMPDIR", "TMP"}) SetEnv(name, nullptr);
         External::TearDown();
     }
     // Files under the temporary folder, by file name.
