@@ -14,7 +14,9 @@ case "${2:-start}" in
   start)
     fresh=0
     [ -f "$WINEPREFIX/system.reg" ] || fresh=1
-    wineserver -p >/dev/null 2>&1
+    mkdir -p "$WINEPREFIX"
+    # (answers 1 when this prefix's server runs already)
+    wineserver -p >/dev/null 2>&1 || true
     wineboot -i >/dev/null 2>&1 </dev/null
     if [ $fresh -eq 1 ]; then
       # Windows that are not managed by a window manager: otherwise each
