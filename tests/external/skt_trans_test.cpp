@@ -63,8 +63,8 @@ TEST_F(SktTrans, NationalLibraryGetsTheSosiCodesInEitherDirection) {
 
 TEST_F(SktTrans, EurefNtmLibraryGetsSystemCodesAndZones) {
     // The library is told apart by its name, without regard to case.
-    std::string lib = dir / "fault_skt2lan1_eu89.so";
-    fs::copy_file(std::string(ModuleFolder()) + "/SktFault.so", lib);
+    std::string lib = dir / ("fault_skt2lan1_eu89" + std::string(kLibrarySuffix));
+    fs::copy_file(std::string(ModuleFolder()) + "/SktFault" + kLibrarySuffix, lib);
     const char *folders[] = {dir.path().c_str()}; // the host's library folder
     Kv9SetLibraryFolders(folders, 1);
     TransPtr t = Skt(101, "EUR89 32", "NTM10", lib.c_str());

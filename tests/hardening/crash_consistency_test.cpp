@@ -99,6 +99,11 @@ public:
         CoSysSetPaths(args.at(1).c_str(), args.at(2).c_str());
         vTransSetPaths(args.at(1).c_str(), args.at(2).c_str());
     }
+    // What the library told the user, for the parent's log: status then.
+    int Failed(int status) const {
+        std::fprintf(stderr, "child failed with %d: %s\n", status, ui_.Texts().c_str());
+        return status;
+    }
 
 private:
     ScriptedUi ui_;
@@ -306,9 +311,9 @@ KV9_CHILD_BODY(ParallelWriter) {
     ChildLibrary library(args);
     for (int j = 0; j < ParallelWriters::kEach; ++j) {
         IniFile *ini = c.open();
-        if (!ini) return 1;
+        if (!ini) return library.Failed(1);
         bool ok = IniPutStr(ini, c.section, ParallelWriters::Id(index, j).c_str(), c.value(j).c_str());
-        if (!IniClose(ini) || !ok) return 1;
+        if (!IniClose(ini) || !ok) return library.Failed(2);
     }
     return 0;
 }

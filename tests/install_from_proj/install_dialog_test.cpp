@@ -29,7 +29,7 @@ protected:
         CatalogueStory::SetUp();
         // PROJ's data beside the folders, as the set-up links it for the
         // delivered catalogue.
-        std::filesystem::create_directory_symlink(KV9_SOURCE_DIR "/data/ProjData", tmp_ / "ProjData");
+        LinkProjData(KV9_SOURCE_DIR "/data/ProjData", tmp_ / "ProjData");
         UseData(data_);
     }
     // The Data catalogue: the delivered one without the systems of this EPSG

@@ -23,6 +23,19 @@ private:
 
 // True in the Windows build: tests of POSIX-only facts skip there, saying why.
 extern const bool kWindows;
+// The file name ending of a run-time library (".so", ".dll"): the built
+// substitutes' files end so, whatever name a catalogue gives them.
+extern const char kLibrarySuffix[];
+// A library on the system's own search path, outside the library folders.
+extern const char kSystemLibrary[];
+// Whether taking the write permission from a folder stops this process
+// from creating files in it: not for root, nor on Windows, where a folder's
+// read-only attribute leaves its files writable.
+bool FolderPermissionsBind();
+// Makes folder a PROJ data folder with the contents of from: a symbolic link
+// to it on POSIX systems; on Windows, where Wine makes no symbolic links, a
+// folder of hard links to its files (copies where links cannot be made).
+void LinkProjData(const std::string &from, const std::string &folder);
 // Runs command through the system's shell; its standard output in out, its
 // exit status returned (-1 when it did not exit).
 int RunShell(const std::string &command, std::string *out);

@@ -513,7 +513,7 @@ TEST(TransFile, SaveFailures) {
         EXPECT_FALSE(std::filesystem::exists(f.DataFile()));
     }
     // A Data folder that cannot be written.
-    if (geteuid() != 0) {
+    if (FolderPermissionsBind()) {
         TransFolders f("[Transformation]\n");
         std::filesystem::permissions(f.data, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         TransPtr t = HelmertRecord("new", "A", "B", {1, 1, 2, 0});

@@ -4,6 +4,7 @@
 #include "test_support.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include <cerrno>
 #include <cstdlib>
@@ -101,7 +102,15 @@ void SetEnv(const char *name, const char *value) {
         unsetenv(name);
 }
 
+const char kLibrarySuffix[] = ".so";
+const char kSystemLibrary[] = "libm.so.6";
 const bool kWindows = false;
+
+void LinkProjData(const std::string &from, const std::string &folder) {
+    std::filesystem::create_directory_symlink(from, folder);
+}
+
+bool FolderPermissionsBind() { return geteuid() != 0; }
 
 int RunShell(const std::string &command, std::string *out) {
     FILE *p = popen(command.c_str(), "r");

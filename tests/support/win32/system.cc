@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include <windows.h>
 
@@ -86,7 +87,9 @@ bool RunInProcesses(int n, const char *body, const ChildArgs &args) {
         if (WaitForSingleObject(child, now < deadline ? static_cast<DWORD>(deadline - now) : 0) != WAIT_OBJECT_0)
             TerminateProcess(child, kKilledCode);
         DWORD code = 1;
-        ok = GetExitCodeProcess(child, &code) && code == 0 && ok;
+        GetExitCodeProcess(child, &code);
+        if (code != 0) std::fprintf(stderr, "%s: child %zu exited with %lu\n", body, &child - children.data(), code);
+        ok = code == 0 && ok;
         CloseHandle(child);
     }
     CloseHandle(event);
@@ -147,7 +150,18 @@ void SetEnv(const char *name, const char *value) {
     _putenv_s(name, value ? value : "");
 }
 
+const char kLibrarySuffix[] = ".dll";
+const char kSystemLibrary[] = "kernel32.dll";
 const bool kWindows = true;
+
+void LinkProjData(const std::string &from, const std::string &folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::copy(from, folder, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    if (ec) fs::copy(from, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+bool FolderPermissionsBind() { return false; }
 
 int RunShell(const std::string &command, std::string *out) {
     FILE *p = _popen(command.c_str(), "rb");
