@@ -99,11 +99,12 @@ windows_build() {
   # debugs them, and the compiler and linker then do a third less work.
   cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DKV9_BUILD_BENCH=OFF -DBUILD_TESTING=ON "${launcher[@]}" >/dev/null
-  cmake --build "$win" -j"$jobs"
+  # A target that does not build fails the lane, after the tests of those that did have run.
+  local rc=0
+  cmake --build "$win" -j"$jobs" -- -k || rc=1
   # The tests under Wine, with a display for the native dialogs' stories;
   # one Wine server for them all, in the build's own Wine prefix.
   bash scripts/wine_prefix.sh "$win" start
-  local rc=0
   xvfb-run -a -s "-screen 0 1366x768x24" \
     env WINEPREFIX="$PWD/$win/wine" WINEDEBUG=-all ctest --test-dir "$win" --output-on-failure -j"$jobs" || rc=$?
   # cosys.exe and the host program against the Linux build's ($build, built

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 win=${1:-build-win}
 native=${2:-build}
 exe=$win/tools/cosys/cosys.exe
-[ -f "$exe" ] || { echo "no $exe: run bash scripts/setup.sh windows" >&2; exit 2; }
+[ -f "$win/kv9cosys.dll" ] || { echo "no $win/kv9cosys.dll: run bash scripts/setup.sh windows" >&2; exit 2; }
 export WINEPREFIX=$(cd "$win" && pwd)/wine WINEDEBUG=-all
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -56,6 +56,7 @@ fi
 
 # One server for every run, Wine's own services started first.
 bash scripts/wine_prefix.sh "$win" start
+[ -f "$exe" ] || { failed=$((failed + 1)); echo "MISSING: $exe"; cases=(); }
 for line in "${cases[@]}"; do
   name=${line#<*|}
   run win "$line" >"$work/win.txt"
@@ -72,7 +73,7 @@ for line in "${cases[@]}"; do
 done
 # A save into the Data folder (a new cosys.ini, then one replaced): the
 # files the two sides write are the same bytes.
-if [ -x "$native/tools/cosys/cosys" ]; then
+if [ -x "$native/tools/cosys/cosys" ] && [ -f "$exe" ]; then
   for code in 5945 25835; do
     wine "$exe" --data "$work/win-data" install "$code" >/dev/null 2>&1 </dev/null
     "$native/tools/cosys/cosys" --data "$work/native-data" install "$code" >/dev/null 2>&1

@@ -75,6 +75,9 @@ void SetEnv(const char *name, const char *value);
 // ---- used by the support files ----
 // The body registered under name, or null.
 ChildBody FindChildBody(const std::string &name);
+// Standard output and error in plain LF lines: Windows' text mode would end
+// them CR LF, which the test listing that CTest reads cannot take.
+void UseLfOutput();
 // When this run of the program is a child (Windows), runs its body and
 // returns true with its exit status.
 bool RunChildBodyIfAsked(int *status);

@@ -6,6 +6,7 @@
 
 int main(int argc, char **argv) {
     int status = 0;
+    UseLfOutput();
     if (RunChildBodyIfAsked(&status)) return status;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

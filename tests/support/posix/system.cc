@@ -27,6 +27,8 @@ namespace {
 
 bool RunChildBodyIfAsked(int *) { return false; }
 
+void UseLfOutput() {}
+
 bool RunInProcesses(int n, const char *body, const ChildArgs &args) {
     int gate[2];
     if (pipe(gate) != 0) return false;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -44,6 +46,13 @@ HANDLE Start(const char *body, int index, const ChildArgs &args, const std::stri
     return info.hProcess;
 }
 } // namespace
+
+void UseLfOutput() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
 
 bool RunChildBodyIfAsked(int *status) {
     const std::string body = Env(kBodyVar);
@@ -158,7 +167,9 @@ void LinkProjData(const std::string &from, const std::string &folder) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::copy(from, folder, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
-    if (ec) fs::copy(from, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (!ec) return;
+    fs::remove_all(folder, ec);
+    fs::copy(from, folder, fs::copy_options::recursive);
 }
 
 bool FolderPermissionsBind() { return false; }
