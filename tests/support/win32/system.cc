@@ -164,12 +164,17 @@ const char kSystemLibrary[] = "kernel32.dll";
 const bool kWindows = true;
 
 void LinkProjData(const std::string &from, const std::string &folder) {
+    // The files PROJ reads sit at the top of its data folder (proj.db, the
+    // grids); its sub-folders are left out.
     namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::copy(from, folder, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
-    if (!ec) return;
-    fs::remove_all(folder, ec);
-    fs::copy(from, folder, fs::copy_options::recursive);
+    fs::create_directories(folder);
+    for (const auto &entry : fs::directory_iterator(from)) {
+        std::error_code ec;
+        if (!entry.is_regular_file(ec)) continue;
+        const fs::path to = fs::path(folder) / entry.path().filename();
+        fs::create_hard_link(entry.path(), to, ec);
+        if (ec) fs::copy_file(entry.path(), to, ec);
+    }
 }
 
 bool FolderPermissionsBind() { return false; }
