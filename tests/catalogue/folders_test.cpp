@@ -2,6 +2,7 @@
 // and the choice between the Sys and Data catalogue files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -212,19 +213,25 @@ TEST_F(CatalogueFiles, RelativeFoldersAreMadeAbsolute) {
     dir.MakeDir("ProjData");
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    const std::string here = std::filesystem::current_path().string();
+    // Folders compared by their names, whichever separators the system put
+    // between them (Windows' absolute paths have backslashes).
+    const auto slashed = [](std::string path) {
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return path;
+    };
+    const std::string here = slashed(std::filesystem::current_path().string());
     struct {
         const char *given, *kept; // kept: below the temporary folder
     } cases[] = {{"Sys", "/Sys"}, {"./Sys/", "/Sys"}, {"Data/../Sys", "/Sys"}};
     for (const auto &c : cases) {
         CoSysSetPaths(c.given, "Data");
-        EXPECT_EQ(std::string(SysFolder()), here + c.kept) << c.given;
-        EXPECT_EQ(std::string(DataFolder()), here + "/Data") << c.given;
-        EXPECT_EQ(std::string(SysProjDataFolder()), here + "/ProjData") << c.given;
-        EXPECT_EQ(std::string(DataProjDataFolder()), here + "/ProjData") << c.given;
+        EXPECT_EQ(slashed(SysFolder()), here + c.kept) << c.given;
+        EXPECT_EQ(slashed(DataFolder()), here + "/Data") << c.given;
+        EXPECT_EQ(slashed(SysProjDataFolder()), here + "/ProjData") << c.given;
+        EXPECT_EQ(slashed(DataProjDataFolder()), here + "/ProjData") << c.given;
     }
     std::filesystem::current_path(before);
-    EXPECT_EQ(std::string(SysFolder()), here + "/Sys");
+    EXPECT_EQ(slashed(SysFolder()), here + "/Sys");
     CoSysSetPaths("", "");
     EXPECT_STREQ(SysFolder(), "");
 }

@@ -91,13 +91,14 @@ bool RunInProcesses(int n, const char *body, const ChildArgs &args) {
     SetEvent(event); // every waiting child goes at once
     bool ok = static_cast<int>(children.size()) == n;
     const ULONGLONG deadline = GetTickCount64() + kChildLimitMs;
-    for (HANDLE child : children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        HANDLE child = children[i];
         const ULONGLONG now = GetTickCount64();
         if (WaitForSingleObject(child, now < deadline ? static_cast<DWORD>(deadline - now) : 0) != WAIT_OBJECT_0)
             TerminateProcess(child, kKilledCode);
         DWORD code = 1;
         GetExitCodeProcess(child, &code);
-        if (code != 0) std::fprintf(stderr, "%s: child %zu exited with %lu\n", body, &child - children.data(), code);
+        if (code != 0) std::fprintf(stderr, "%s: child %zu exited with %lu\n", body, i, code);
         ok = code == 0 && ok;
         CloseHandle(child);
     }
