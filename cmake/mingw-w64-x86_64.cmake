@@ -21,8 +21,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
-# Test programs run under Wine when there is one.
+# Test programs run under Wine when there is one, in a Wine prefix of the
+# build's own (scripts/wine_prefix.sh prepares it) and without Wine's
+# diagnostics in their output.
 find_program(KV9_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(KV9_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KV9_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${KV9_WINE})
 endif()

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Installs what kv9cosys needs (Debian packages, only those missing), links
-# PROJ's data as data/ProjData, builds, and then either runs the main job
-# (`run`: cosys on the delivered catalogue), the whole test suite (`test`: the
-# plain build, the same suite under the sanitizers as `asan` does, then every
-# fuzz target for KV9_FUZZ_SECONDS (default 20) from its corpus in
-# build-fuzz/), the suite under AddressSanitizer +
-# UndefinedBehaviorSanitizer + LeakSanitizer in build-asan/ (`asan`), or only
-# the fuzz targets (`fuzz`, for longer sessions:
-# KV9_FUZZ_SECONDS=3600 bash scripts/setup.sh fuzz), every benchmark with
-# one table of its goals (`bench`), or the Windows build (`windows`: the
-# mingw-w64 cross compilers and Wine, PROJ and the other libraries
-# cross-built once into build-win/deps, kv9cosys.dll and cosys.exe in
-# build-win/, and cosys.exe run under Wine: scripts/windows_check.sh).
+# PROJ's data as data/ProjData, builds, and then runs one of:
+#   run      cosys on the delivered catalogue (the main job)
+#   test     the plain test suite in build/ (a newcomer's quick check)
+#   ci       everything CI runs: the plain suite, the same suite under
+#            AddressSanitizer + UndefinedBehaviorSanitizer + LeakSanitizer
+#            in build-asan/, every fuzz target for KV9_FUZZ_SECONDS (default
+#            20) from its corpus in build-fuzz/ (the Windows lane joins
+#            once the suite passes under Wine)
+#   asan     the sanitizer suite alone
+#   fuzz     the fuzz targets alone (longer sessions:
+#            KV9_FUZZ_SECONDS=3600 bash scripts/setup.sh fuzz)
+#   bench    every benchmark, with one table of its goals
+#   windows  the Windows lane alone: the mingw-w64 cross compilers, Wine and
+#            Xvfb; PROJ and the other libraries cross-built once into
+#            build-win/deps; kv9cosys.dll, cosys.exe and the portable tests
+#            in build-win/; the tests run by CTest under Wine, then
+#            scripts/windows_check.sh (cosys.exe and the host program
+#            against the Linux build's, the DLL's exports)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-run}
@@ -80,7 +86,7 @@ fuzz_all() {
 
 windows_build() {
   local win=${KV9_WINDOWS_BUILD_DIR:-build-win}
-  local tools=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 dpkg-dev tcl sqlite3)
+  local tools=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 xvfb xauth dpkg-dev tcl sqlite3)
   local lacking=() p
   for p in "${tools[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || lacking+=("$p")
@@ -92,12 +98,33 @@ windows_build() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${lacking[@]}"
   fi
   KV9_JOBS=$jobs bash scripts/windows_deps.sh "$win"
-  cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKV9_BUILD_BENCH=OFF -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
-  cmake --build "$win" --target cosys -j"$jobs"
-  # cosys.exe under Wine, each output compared with the Linux cosys's when
-  # $build holds one (else printed), and the DLL's exports with the list.
-  bash scripts/windows_check.sh "$win" "$build"
+  # Release without debug information: the lane runs the programs, nobody
+  # debugs them, and the compiler and linker then do a third less work.
+  cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DKV9_BUILD_BENCH=OFF -DBUILD_TESTING=ON "${launcher[@]}" >/dev/null
+  # A target that does not build fails the lane, after the tests of those that did have run.
+  local rc=0
+  cmake --build "$win" -j"$jobs" -- -k || rc=1
+  # The tests under Wine, with a display for the native dialogs' stories;
+  # one Wine server for them all, in the build's own Wine prefix.
+  bash scripts/wine_prefix.sh "$win" start
+  xvfb-run -a -s "-screen 0 1366x768x24" \
+    env WINEPREFIX="$PWD/$win/wine" WINEDEBUG=-all ctest --test-dir "$win" --output-on-failure -j"$jobs" || rc=$?
+  # cosys.exe and the host program against the Linux build's ($build, built
+  # here when missing), and the DLL's exports.
+  if [ ! -x "$build/tools/cosys/cosys" ] || [ ! -x "$build/tests/host_check" ]; then
+    configure "$build"
+    cmake --build "$build" --target cosys host_check kv9_substitutes -j"$jobs"
+  fi
+  bash scripts/windows_check.sh "$win" "$build" || rc=1
+  bash scripts/wine_prefix.sh "$win" stop
+  return $rc
+}
+
+plain_suite() {
+  configure "$build"
+  cmake --build "$build" -j"$jobs"
+  ctest --test-dir "$build" --output-on-failure -j"$jobs"
 }
 
 case "$what" in
@@ -107,9 +134,11 @@ case "$what" in
     "$build/tools/cosys/cosys" list
     ;;
   test)
-    configure "$build"
-    cmake --build "$build" -j"$jobs"
-    ctest --test-dir "$build" --output-on-failure -j"$jobs"
+    plain_suite
+    ;;
+  ci)
+    # The Windows lane ('windows') joins once the suite passes under Wine.
+    plain_suite
     sanitized_suite
     fuzz_all
     ;;
@@ -147,7 +176,7 @@ case "$what" in
     windows_build
     ;;
   *)
-    echo "usage: scripts/setup.sh run|test|asan|fuzz|bench|windows" >&2
+    echo "usage: scripts/setup.sh run|test|ci|asan|fuzz|bench|windows" >&2
     exit 2
     ;;
 esac

@@ -3,15 +3,17 @@
 # (catalogue reads, projections, sheet names, a PROJ, a plane and an SKT
 # transformation) and compares each output with the native cosys's, line
 # for line (Wine's CR LF read as LF), then the catalogue each writes into a
-# Data folder of its own; also the DLL's exports with the listed ones.
+# Data folder of its own; the same for the host program written against
+# kv9cosys.h alone (tests/host/host_check.c); also the DLL's exports with
+# the listed ones.
 #   bash scripts/windows_check.sh [WINDOWS-BUILD [LINUX-BUILD]]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 win=${1:-build-win}
 native=${2:-build}
 exe=$win/tools/cosys/cosys.exe
-[ -f "$exe" ] || { echo "no $exe: run bash scripts/setup.sh windows" >&2; exit 2; }
-export WINEDEBUG=${WINEDEBUG:--all}
+[ -f "$win/kv9cosys.dll" ] || { echo "no $win/kv9cosys.dll: run bash scripts/setup.sh windows" >&2; exit 2; }
+export WINEPREFIX=$(cd "$win" && pwd)/wine WINEDEBUG=-all
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/win-data" "$work/native-data"
@@ -52,11 +54,9 @@ else
   failed=1; echo "DIFFERS: the exports of kv9cosys.dll (< listed, > exported)"; cat "$work/diff.txt"
 fi
 
-# One server for every run, and Wine's own services started first with their
-# output elsewhere: a service started by a piped run would hold the pipe
-# open, and the reader would wait for it forever.
-wineserver -p >/dev/null 2>&1
-wineboot -i >/dev/null 2>&1 </dev/null
+# One server for every run, Wine's own services started first.
+bash scripts/wine_prefix.sh "$win" start
+[ -f "$exe" ] || { failed=$((failed + 1)); echo "MISSING: $exe"; cases=(); }
 for line in "${cases[@]}"; do
   name=${line#<*|}
   run win "$line" >"$work/win.txt"
@@ -73,7 +73,7 @@ for line in "${cases[@]}"; do
 done
 # A save into the Data folder (a new cosys.ini, then one replaced): the
 # files the two sides write are the same bytes.
-if [ -x "$native/tools/cosys/cosys" ]; then
+if [ -x "$native/tools/cosys/cosys" ] && [ -f "$exe" ]; then
   for code in 5945 25835; do
     wine "$exe" --data "$work/win-data" install "$code" >/dev/null 2>&1 </dev/null
     "$native/tools/cosys/cosys" --data "$work/native-data" install "$code" >/dev/null 2>&1
@@ -86,6 +86,27 @@ if [ -x "$native/tools/cosys/cosys" ]; then
   fi
 fi
 
-wineserver -k 2>/dev/null
+# The host program: the same lines from both builds, each saving into a
+# Data folder of its own.
+host_win=$win/host_check.exe host_native=$native/tests/host_check
+if [ -f "$host_win" ] && [ -x "$host_native" ]; then
+  mkdir -p "$work/win-host" "$work/native-host"
+  wine "$host_win" data/sys "$work/win-host" 2>&1 </dev/null | tr -d '\r' >"$work/win.txt"
+  "$host_native" data/sys "$work/native-host" >"$work/native.txt" 2>&1
+  if [ -s "$work/native.txt" ] && diff -u "$work/native.txt" "$work/win.txt" >"$work/diff.txt"; then
+    passed=$((passed + 1)); echo "same: the $(wc -l <"$work/native.txt") lines of the host program"
+  else
+    failed=$((failed + 1)); echo "DIFFERS: the host program"; cat "$work/diff.txt"
+  fi
+  if cmp -s "$work/native-host/cosys.ini" "$work/win-host/cosys.ini"; then
+    passed=$((passed + 1)); echo "same: the Data cosys.ini the host program saved"
+  else
+    failed=$((failed + 1)); echo "DIFFERS: the Data cosys.ini the host program saved"
+  fi
+else
+  failed=$((failed + 1)); echo "MISSING: $host_win or $host_native (build the host_check target)"
+fi
+
+bash scripts/wine_prefix.sh "$win" stop
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -339,8 +339,13 @@ int SktLibsPresent() { return FolderMatches(ModuleFolder(), "Skt*.dll").empty() 
 std::vector<SktLibRow> ListSktLibs(const char *folder, const char *selected, int *selectedRow, bool *ok) {
     std::vector<SktLibRow> rows;
     if (selectedRow) *selectedRow = -1;
+    // A record written on the other system names the library as that one
+    // does ("X.so" for this folder's "X.dll"): the row of the file it loads.
+    const std::string native = selected ? NativeLibraryName(selected) : std::string();
     for (const std::string &name : FolderMatches(folder, "Skt*.dll", ok)) {
-        if (selectedRow && selected && strcasecmp(name.c_str(), selected) == 0) *selectedRow = static_cast<int>(rows.size());
+        if (selectedRow && selected &&
+            (strcasecmp(name.c_str(), selected) == 0 || (!native.empty() && strcasecmp(name.c_str(), native.c_str()) == 0)))
+            *selectedRow = static_cast<int>(rows.size());
         rows.push_back({name, SktLibDescription(name.c_str())});
     }
     return rows;

@@ -32,6 +32,10 @@ bool UtcTime(std::time_t t, std::tm *utc);
 int64_t CoarseMonotonicNs();
 // The first place of part in text without regard to ASCII case, or null.
 const char *FindNoCase(const char *text, const char *part);
+// The system's folder for temporary files (TMPDIR or /tmp; on Windows
+// GetTempPath's answer from TMP, TEMP or the user's profile), without a
+// separator at its end.
+std::string SystemTempFolder();
 // Makes a new folder from templ, whose last six characters "XXXXXX" are
 // replaced; false (templ as it was) when none could be made.
 bool MakeTemporaryFolder(std::string &templ);

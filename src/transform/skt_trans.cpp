@@ -31,14 +31,14 @@ constexpr size_t kCopyBlock = 128;
 
 // The system's temporary folder; empty when its path would not fit.
 std::string TempFolder() {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string folder = tmp && *tmp ? tmp : "/tmp";
+    std::string folder = SystemTempFolder();
     return folder.size() < kMaxPath ? folder : std::string();
 }
 
 // The library file to copy, from the library folders only (empty, with the
-// refusal reported, for a name outside them): a ".dll" name that does not
-// exist is the ".so" of the same base name on this platform.
+// refusal reported, for a name outside them): a name with the other
+// system's ending that does not exist is this system's library of the same
+// base name (X.dll is X.so on Linux, X.so is X.dll on Windows).
 std::string LibraryFile(const char *dllName) {
     std::string refusal;
     std::string path = CatalogueLibraryPath(dllName, &refusal);
@@ -46,8 +46,10 @@ std::string LibraryFile(const char *dllName) {
         if (!refusal.empty()) ReportError(refusal.c_str());
         return path;
     }
-    if (!FileExists(path.c_str()) && path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".dll") == 0)
-        path.replace(path.size() - 4, 4, ".so");
+    if (!FileExists(path.c_str())) {
+        const std::string native = NativeLibraryName(path);
+        if (!native.empty()) path = native;
+    }
     return path;
 }
 

@@ -2,6 +2,7 @@
 // and the choice between the Sys and Data catalogue files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -115,21 +116,27 @@ TEST_F(CatalogueFiles, ReadUsesSysUntilTheFirstWriteCopiesIt) {
 // Processes that make their first save at the same time all race to copy
 // the Sys file; a copy another process has put in place is as good as one's
 // own, and no save is lost.
+constexpr int kRacers = 8, kRacerSaves = 20;
+
+// A racer of the test below, in the Sys and Data folders args names.
+KV9_CHILD_BODY(CatalogueRacer) {
+    ScriptedUi ui;
+    ScopedUi scoped(ui);
+    CoSysSetPaths(args.at(0).c_str(), args.at(1).c_str());
+    for (int i = 0; i < kRacerSaves; ++i) {
+        ZEL_COSYS *cs = CoSysCreate();
+        vCoSysSetID(cs, ("P" + std::to_string(index) + "-" + std::to_string(i)).c_str());
+        CoSysSave(cs);
+        CoSysClose(cs);
+    }
+    return ui.messages.empty() ? 0 : 1;
+}
+
 TEST_F(CatalogueFiles, ProcessesRacingTheFirstCopyLoseNoSave) {
-    constexpr int kProcesses = 8, kSaves = 20;
+    constexpr int kProcesses = kRacers, kSaves = kRacerSaves;
     WriteFile(sys + "/cosys.ini", ReadFile(DeliveredSysFolder() + "/cosys.ini"));
     CoSysSetPaths(sys.c_str(), data.c_str());
-    auto save = [](int index, void *context) {
-        auto &messages = static_cast<ScriptedUi *>(context)->messages;
-        for (int i = 0; i < kSaves; ++i) {
-            ZEL_COSYS *cs = CoSysCreate();
-            vCoSysSetID(cs, ("P" + std::to_string(index) + "-" + std::to_string(i)).c_str());
-            CoSysSave(cs);
-            CoSysClose(cs);
-        }
-        return messages.empty() ? 0 : 1;
-    };
-    EXPECT_TRUE(RunInProcesses(kProcesses, save, &ui));
+    EXPECT_TRUE(RunInProcesses(kProcesses, "CatalogueRacer", {sys, data}));
     IniDropCache();
     IniFile *ini = IniOpen((data + "/cosys.ini").c_str(), kIniRead);
     ASSERT_TRUE(IniSetSection(ini, "CoordSystem"));
@@ -206,19 +213,25 @@ TEST_F(CatalogueFiles, RelativeFoldersAreMadeAbsolute) {
     dir.MakeDir("ProjData");
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    const std::string here = std::filesystem::current_path().string();
+    // Folders compared by their names, whichever separators the system put
+    // between them (Windows' absolute paths have backslashes).
+    const auto slashed = [](std::string path) {
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return path;
+    };
+    const std::string here = slashed(std::filesystem::current_path().string());
     struct {
         const char *given, *kept; // kept: below the temporary folder
     } cases[] = {{"Sys", "/Sys"}, {"./Sys/", "/Sys"}, {"Data/../Sys", "/Sys"}};
     for (const auto &c : cases) {
         CoSysSetPaths(c.given, "Data");
-        EXPECT_EQ(std::string(SysFolder()), here + c.kept) << c.given;
-        EXPECT_EQ(std::string(DataFolder()), here + "/Data") << c.given;
-        EXPECT_EQ(std::string(SysProjDataFolder()), here + "/ProjData") << c.given;
-        EXPECT_EQ(std::string(DataProjDataFolder()), here + "/ProjData") << c.given;
+        EXPECT_EQ(slashed(SysFolder()), here + c.kept) << c.given;
+        EXPECT_EQ(slashed(DataFolder()), here + "/Data") << c.given;
+        EXPECT_EQ(slashed(SysProjDataFolder()), here + "/ProjData") << c.given;
+        EXPECT_EQ(slashed(DataProjDataFolder()), here + "/ProjData") << c.given;
     }
     std::filesystem::current_path(before);
-    EXPECT_EQ(std::string(SysFolder()), here + "/Sys");
+    EXPECT_EQ(slashed(SysFolder()), here + "/Sys");
     CoSysSetPaths("", "");
     EXPECT_STREQ(SysFolder(), "");
 }

@@ -1,14 +1,13 @@
 // Log file and help hooks.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <regex>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "catalogue/loghelp.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 #include "test_support.h"
 
@@ -24,16 +23,21 @@ protected:
     void TearDown() override { vCoSysSetLogFile(""); }
 };
 
-// Holds the log file open under a lock of the given kind.
+// Holds the log file open under a lock of the given kind, through a handle
+// of its own as another process would (the system's lock: flock, LockFileEx).
 class Holder {
 public:
-    Holder(const std::string &path, int how) : fd_(open(path.c_str(), O_RDWR | O_CREAT, 0666)) {
-        EXPECT_EQ(flock(fd_, how), 0);
+    enum Kind { kShared, kExclusive };
+    Holder(const std::string &path, Kind kind) : file_(OpenAppendLocked(path.c_str(), kind == kShared, &error_)) {
+        EXPECT_NE(file_, -1) << error_;
     }
-    ~Holder() { close(fd_); }
+    ~Holder() {
+        if (file_ != -1) AppendAndClose(file_, "");
+    }
 
 private:
-    int fd_;
+    int error_ = 0;
+    intptr_t file_;
 };
 
 const std::regex kStamp("^\\d{4}\\.\\d{2}\\.\\d{2}: ");
@@ -83,7 +87,7 @@ TEST_F(LogTest, ExistingContentIsKept) {
 }
 
 TEST_F(LogTest, ExclusiveHolderMakesItRetryThenReport) {
-    Holder holder(path, LOCK_EX);
+    Holder holder(path, Holder::kExclusive);
     auto start = std::chrono::steady_clock::now();
     LogPrint("lost");
     auto waited = std::chrono::steady_clock::now() - start;
@@ -95,7 +99,7 @@ TEST_F(LogTest, ExclusiveHolderMakesItRetryThenReport) {
 }
 
 TEST_F(LogTest, TheLastAttemptSharesWithReaders) {
-    Holder reader(path, LOCK_SH);
+    Holder reader(path, Holder::kShared);
     LogPrint("written");
     EXPECT_NE(ReadFile(path).find(": written\r\n"), std::string::npos);
     EXPECT_EQ(ui.Texts(), "");

@@ -307,7 +307,7 @@ TEST_F(CosysTable, DialogsWithoutADisplayFailAtOnce) {
     std::vector<std::pair<std::string, std::string>> saved;
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         if (const char *v = std::getenv(name)) saved.emplace_back(name, v);
-        unsetenv(name);
+        SetEnv(name, nullptr);
     }
     for (std::string dialog : {"systems", "vertical", "geoids", "refsys", "datums", "transformations",
                                "height-transformations", "install", "choose 'NGO III' 'EUR89 32'"}) {
@@ -319,15 +319,15 @@ TEST_F(CosysTable, DialogsWithoutADisplayFailAtOnce) {
     // a display that does not answer (no server on :99, nor "unix:98.0")
     // is a message and status 1, not Qt's abort
     for (const char *display : {":99", "unix:98.0"}) {
-        setenv("DISPLAY", display, 1);
+        SetEnv("DISPLAY", display);
         CliResult r = Cosys("dialog systems");
         EXPECT_EQ(r.status, 1) << display << "\n" << r.err;
         EXPECT_NE(r.err.find("cosys: dialog systems: the X display '" + std::string(display) + "' does not answer"),
                   std::string::npos)
             << r.err;
     }
-    unsetenv("DISPLAY");
-    for (const auto &[name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+    SetEnv("DISPLAY", nullptr);
+    for (const auto &[name, value] : saved) SetEnv(name.c_str(), value.c_str());
 }
 
 } // namespace

@@ -4,10 +4,7 @@
 // the lists behind the buttons, and what the Data cosys.ini holds afterwards
 // (read back through the catalogue API). A write that fails is told and the
 // list keeps showing what the file holds.
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -24,30 +21,6 @@ constexpr int kDatums = 1059;   // list control of 119 and 133
 constexpr int kGeoides = 1106;  // list control of 131
 constexpr int kRefSyses = 1097; // list control of 130
 constexpr int kChoose = 300;    // list control of the choose-standard dialog
-
-// While it lives, no file of the process can grow past a few bytes, so every
-// save of an existing Data file fails as a save into a read-only one does,
-// whatever the user's rights (root included).
-class SavesFail {
-public:
-    SavesFail() {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old_;
-        small.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~SavesFail() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-    SavesFail(const SavesFail &) = delete;
-    SavesFail &operator=(const SavesFail &) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = SIG_DFL;
-};
 
 class CatalogueLists : public CatalogueStory {
 protected:
@@ -735,7 +708,7 @@ TEST_F(CatalogueLists, FailedSavesOfAnExistingDataFileAreTold) {
         .Click(1)
         .ExpectEnd(1);
     {
-        SavesFail fails;
+        SavesFail fails(DataFile());
         EXPECT_EQ(CoSysGeoideShowListDlg(nullptr), 1);
     }
     EXPECT_TRUE(story.Done());

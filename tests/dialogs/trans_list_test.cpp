@@ -5,7 +5,6 @@
 // new transformations estimated from point files, and the choices a host
 // gets back from the six choose functions.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +16,7 @@
 
 #include "../transform/point_files.h"
 #include "dialog_story.h"
+#include "test_support.h"
 #include "dialogs/trans_list.h"
 #include "kv9cosys.h"
 #include "platform/ini.h"
@@ -312,8 +312,8 @@ TEST_F(TransList, FailedDeletesKeepTheirRows) {
     EXPECT_TRUE(story.Done());
 
     // A Data file that cannot be replaced (the folder is read-only): the
-    // permission does not bind the superuser.
-    if (geteuid() == 0) return;
+    // permission does not bind the superuser, nor a Windows process.
+    if (!FolderPermissionsBind()) return;
     UseData(data_);
     WriteData(sysTexts_[1]);
     namespace fs = std::filesystem;

@@ -32,7 +32,7 @@ using CoSysPtr = std::unique_ptr<ZEL_COSYS, CoSysCloser>;
 class External : public ::testing::Test {
 protected:
     void SetUp() override {
-        unsetenv("KV9_SKT_FAULT");
+        SetEnv("KV9_SKT_FAULT", nullptr);
         data = dir.MakeDir("Data");
         IniDropCache();
         TransDropCache();
@@ -43,13 +43,13 @@ protected:
     }
     void TearDown() override {
         Kv9SetLibraryFolders(nullptr, 0);
-        unsetenv("KV9_SKT_FAULT");
+        SetEnv("KV9_SKT_FAULT", nullptr);
         ResetSktState();
         SetGtransLibraryName(nullptr);
         CoSysSetPaths("", "");
         vTransSetPaths("", "");
     }
-    static void Script(const char *script) { setenv("KV9_SKT_FAULT", script, 1); }
+    static void Script(const char *script) { SetEnv("KV9_SKT_FAULT", script); }
 
     // A record of an SKT type between two systems with a library.
     static TransPtr Skt(int kind, const char *from, const char *to, const char *dll) {

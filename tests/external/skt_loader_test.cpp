@@ -24,6 +24,7 @@ TEST_F(SktLoader, LibrariesLoadByNameWithDllOrSoAndFromTheLibraryFolder) {
         SCOPED_TRACE(name);
         LibPtr lib(LoadSktLib(name, ""));
         if (std::strcmp(name, "sktfault.so") == 0) {
+            if (kWindows) continue; // file names there ignore case
             EXPECT_EQ(lib, nullptr);
             continue;
         }
@@ -206,6 +207,11 @@ TEST_F(SktLoader, LibraryListAndDescriptions) {
     bool ok = false;
     auto rows = ListSktLibs(folder.c_str(), "SKTTWO.so", &row, &ok);
     EXPECT_TRUE(ok);
+    if (kWindows) { // only DLLs are libraries there
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].name, "SktOne.dll");
+        return;
+    }
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "SktOne.dll");
     EXPECT_EQ(rows[1].name, "sktTWO.SO");
@@ -226,8 +232,8 @@ namespace {
 // points at.
 TEST_F(SktLoaderFolders, CatalogueNamedLibrariesLoadOnlyFromTheLibraryFolders) {
     const std::string elsewhere = dir.MakeDir("elsewhere");
-    std::filesystem::copy_file(std::string(ModuleFolder()) + "/SktFault.so", elsewhere + "/SktElsewhere.so");
-    const std::string byPath = elsewhere + "/SktElsewhere.so";
+    const std::string byPath = elsewhere + "/SktElsewhere" + kLibrarySuffix;
+    std::filesystem::copy_file(std::string(ModuleFolder()) + "/SktFault" + kLibrarySuffix, byPath);
     const std::string up = std::string(ModuleFolder()) + "/../" +
                            std::filesystem::path(ModuleFolder()).filename().string() + "/../SktFault.so";
     struct {
@@ -240,7 +246,7 @@ TEST_F(SktLoaderFolders, CatalogueNamedLibrariesLoadOnlyFromTheLibraryFolders) {
         {"a bare name only elsewhere", "SktElsewhere.so", false},
         // The system's search path is not a library folder: the C library
         // would load there (and fail the entry points with "Bad dll").
-        {"a bare name on the system's search path", "libm.so.6", false},
+        {"a bare name on the system's search path", kSystemLibrary, false},
     };
     for (auto &r : refused) {
         SCOPED_TRACE(r.what);
@@ -287,8 +293,8 @@ TEST_F(SktLoaderFolders, CatalogueNamedLibrariesLoadOnlyFromTheLibraryFolders) {
 // types copy nothing from there either.
 TEST_F(SktLoaderFolders, TransformationsNamingALibraryOutsideFailTheirPoints) {
     const std::string elsewhere = dir.MakeDir("elsewhere");
-    const std::string byPath = elsewhere + "/SktFault.so";
-    std::filesystem::copy_file(std::string(ModuleFolder()) + "/SktFault.so", byPath);
+    const std::string byPath = elsewhere + "/SktFault" + kLibrarySuffix;
+    std::filesystem::copy_file(std::string(ModuleFolder()) + "/SktFault" + kLibrarySuffix, byPath);
     for (int kind : {101, 103}) {
         SCOPED_TRACE(kind);
         ResetSktState();

@@ -18,14 +18,15 @@ protected:
     void SetUp() override {
         External::SetUp();
         tmp = dir.MakeDir("tmp");
-        setenv("TMPDIR", tmp.c_str(), 1);
+        // the system's temporary folder: TMPDIR, or TMP on Windows
+        for (const char *name : {"TMPDIR", "TMP"}) SetEnv(name, tmp.c_str());
         g40 = dir / "n40.txt";
         g39 = dir / "n39.txt";
         WriteFile(g40, "40.0\n");
         WriteFile(g39, "39.5\n");
     }
     void TearDown() override {
-        unsetenv("TMPDIR");
+        for (const char *name : {"TMPDIR", "TMP"}) SetEnv(name, nullptr);
         External::TearDown();
     }
     // Files under the temporary folder, by file name.
@@ -62,8 +63,8 @@ TEST_F(SktTrans, NationalLibraryGetsTheSosiCodesInEitherDirection) {
 
 TEST_F(SktTrans, EurefNtmLibraryGetsSystemCodesAndZones) {
     // The library is told apart by its name, without regard to case.
-    std::string lib = dir / "fault_skt2lan1_eu89.so";
-    fs::copy_file(std::string(ModuleFolder()) + "/SktFault.so", lib);
+    std::string lib = dir / ("fault_skt2lan1_eu89" + std::string(kLibrarySuffix));
+    fs::copy_file(std::string(ModuleFolder()) + "/SktFault" + kLibrarySuffix, lib);
     const char *folders[] = {dir.path().c_str()}; // the host's library folder
     Kv9SetLibraryFolders(folders, 1);
     TransPtr t = Skt(101, "EUR89 32", "NTM10", lib.c_str());

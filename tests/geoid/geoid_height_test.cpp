@@ -50,7 +50,7 @@ protected:
         std::string data = tmp.MakeDir("Data");
         for (const char *f : {"cosys.ini", "egm96_norway.bin"})
             fs::copy_file(DeliveredSysFolder() + "/" + f, sys + "/" + f);
-        fs::create_directory_symlink("/usr/share/proj", tmp / "ProjData");
+        LinkProjData("/usr/share/proj", tmp / "ProjData");
         CoSysSetPaths(sys.c_str(), data.c_str());
         ClearGeoidGridCache();
         SetGeoidGridRecheckInterval(std::chrono::milliseconds(0));
@@ -188,7 +188,10 @@ TEST_F(GeoidHeight, PointOutsideTheGridShowsBoxAndPoint) {
 
 TEST_F(GeoidHeight, BareFileNameIsLookedForBesideTheLibraryFirst) {
     // A grid of constant 12.5 m beside the library shadows the Sys folder's file.
-    std::string name = "kv9-test-" + std::to_string(::getpid()) + ".bin";
+    // (named after this test's own temporary folder: unique among the runs
+    // beside the same library)
+    TempDir unique;
+    std::string name = "kv9-test-" + fs::path(unique.path()).filename().string() + ".bin";
     std::string beside = JoinPath(ModuleFolder(), name.c_str());
     std::string flat = ReadFile(sys + "/egm96_norway.bin");
     for (size_t row = 0; row < 61; ++row)

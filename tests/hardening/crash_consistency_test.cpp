@@ -3,23 +3,19 @@
 // save or delete in flight; writers in parallel processes lose nothing.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalogue/codec.h"
@@ -92,6 +88,28 @@ const FileCase kTrans{"trans.ini", "Transformation", OpenTransIniForWrite,
 // gtest names a case by its file.
 void PrintTo(const FileCase &c, std::ostream *os) { *os << c.file; }
 
+// The case a child process works on: args[0] names the file.
+const FileCase &CaseOf(const ChildArgs &args) { return args.at(0) == kTrans.file ? kTrans : kCosys; }
+
+// A child's library, in the Sys and Data folders of args[1] and args[2],
+// with a UI of its own that no user answers.
+class ChildLibrary {
+public:
+    explicit ChildLibrary(const ChildArgs &args) : scoped_(ui_) {
+        CoSysSetPaths(args.at(1).c_str(), args.at(2).c_str());
+        vTransSetPaths(args.at(1).c_str(), args.at(2).c_str());
+    }
+    // What the library told the user, for the parent's log: status then.
+    int Failed(int status) const {
+        std::fprintf(stderr, "child failed with %d: %s\n", status, ui_.Texts().c_str());
+        return status;
+    }
+
+private:
+    ScriptedUi ui_;
+    ScopedUi scoped_;
+};
+
 using Entries = std::map<std::string, std::string>;
 using Sections = std::map<std::string, Entries>; // every section of a file
 
@@ -135,11 +153,8 @@ void Apply(const FileCase &c, long k, Sections *s) {
 // Temporary files a killed writer left beside path (path.XXXXXX).
 int LeftoverTemporaries(const std::string &folder, const std::string &file) {
     int n = 0;
-    if (DIR *d = opendir(folder.c_str())) {
-        while (dirent *e = readdir(d))
-            if (std::strncmp(e->d_name, (file + ".").c_str(), file.size() + 1) == 0) ++n;
-        closedir(d);
-    }
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        n += e.path().filename().string().rfind(file + ".", 0) == 0;
     return n;
 }
 
@@ -153,6 +168,27 @@ struct Progress {
     long Completed() const { return word.load() / 4; }
     Phase At() const { return static_cast<Phase>(word.load() % 4); }
 };
+
+// A writer: operations args[3] .. args[4] - 1 of the sequence, publishing
+// its progress in the shared file args[5].
+KV9_CHILD_BODY(CrashWriter) {
+    const FileCase &c = CaseOf(args);
+    ChildLibrary library(args);
+    const long done = std::atol(args.at(3).c_str()), operations = std::atol(args.at(4).c_str());
+    SharedFileMemory shared(args.at(5), sizeof(Progress));
+    auto *progress = static_cast<Progress *>(shared.data());
+    if (!progress) return 5;
+    progress->ready.store(1);
+    for (long k = done; k < operations; ++k) {
+        progress->Set(k, kChanging);
+        IniFile *ini = c.open();
+        if (!ini || !c.change(ini, k)) return 3;
+        progress->Set(k, kWriting);
+        if (!IniClose(ini)) return 4;
+        progress->Set(k + 1, kBetween);
+    }
+    return 0;
+}
 
 int EnvInt(const char *name, int def) {
     const char *v = std::getenv(name);
@@ -200,9 +236,10 @@ TEST_P(CrashConsistency, KilledWriterLeavesOldOrNewEntries) {
     ASSERT_TRUE(ReadSections(sysFile, names, &expected));
     ASSERT_FALSE(expected[c.section].empty());
 
-    auto *progress = static_cast<Progress *>(
-        mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(progress, MAP_FAILED);
+    const std::string progressFile = dir_ / "progress";
+    SharedFileMemory shared(progressFile, sizeof(Progress));
+    auto *progress = static_cast<Progress *>(shared.data());
+    ASSERT_NE(progress, nullptr);
     std::mt19937 random(20);
     long done = 0;
     int kills = 0, midOperation = 0, midWrite = 0, checked = 0, runs = 0, stalls = 0;
@@ -210,53 +247,40 @@ TEST_P(CrashConsistency, KilledWriterLeavesOldOrNewEntries) {
     for (; done < operations && runs < 20 * operations; ++runs) {
         new (progress) Progress();
         progress->Set(done, kBetween);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            alarm(60);
-            progress->ready.store(1);
-            for (long k = done; k < operations; ++k) {
-                progress->Set(k, kChanging);
-                IniFile *ini = c.open();
-                if (!ini || !c.change(ini, k)) _exit(3);
-                progress->Set(k, kWriting);
-                if (!IniClose(ini)) _exit(4);
-                progress->Set(k + 1, kBetween);
-            }
-            _exit(0);
-        }
-        for (int wait = 0; !progress->ready.load() && wait < 200000; ++wait) usleep(20);
+        ChildProcess writer("CrashWriter", 0,
+                            {c.file, sys_, data_, std::to_string(done), std::to_string(operations), progressFile});
+        ASSERT_TRUE(writer.Started());
+        for (int wait = 0; !progress->ready.load() && wait < 200000; ++wait)
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
         // scale: the mean time of one operation so far (3 ms before the first
         // measure), doubled for each run in a row that completed nothing, so a
         // slow build (sanitizers) still gets through its first operations
         double scale = (done > 0 ? aliveMicros / static_cast<double>(done) : 3000.0) * (1 << std::min(stalls, 10));
         const long before = done;
-        auto delay = std::uniform_int_distribution<useconds_t>(0, static_cast<useconds_t>(2 * scale))(random);
+        auto delay = std::uniform_int_distribution<long>(0, static_cast<long>(2 * scale))(random);
         auto start = std::chrono::steady_clock::now();
-        usleep(delay);
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        writer.Kill();
+        const ChildProcess::End end = writer.Wait();
         aliveMicros += static_cast<double>(
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
-        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            << "writer failed, status " << status;
+        ASSERT_TRUE(end.killed || end.code == 0) << "writer failed, status " << end.code;
         const long completed = progress->Completed();
         const Phase at = progress->At();
-        if (WIFSIGNALED(status)) {
+        if (end.killed) {
             ++kills;
             if (at != kBetween) ++midOperation;
             if (at == kWriting) ++midWrite;
         }
 
         // before the first save the Data file may not exist yet: the Sys file then stands
-        bool first = access(dataFile.c_str(), F_OK) != 0;
+        bool first = !std::filesystem::exists(dataFile);
         ASSERT_FALSE(first && completed > 0) << "the Data file went missing after " << completed << " operations";
         Sections actual;
         ASSERT_TRUE(ReadSections(first ? sysFile : dataFile, names, &actual)) << "run " << runs;
         ++checked;
         for (; done < completed; ++done) Apply(c, done, &expected);
-        if (actual != expected && at == kWriting && WIFSIGNALED(status)) {
+        if (actual != expected && at == kWriting && end.killed) {
             Apply(c, done, &expected); // the operation in flight reached the disk
             ++done;
         }
@@ -265,7 +289,6 @@ TEST_P(CrashConsistency, KilledWriterLeavesOldOrNewEntries) {
         stalls = done == before ? stalls + 1 : 0;
     }
     int leftovers = LeftoverTemporaries(data_, c.file);
-    munmap(progress, sizeof(Progress));
     EXPECT_EQ(done, operations);
     // the next writer clears what a killed one left; the last kill's may stay
     EXPECT_LE(leftovers, 1);
@@ -281,17 +304,19 @@ struct ParallelWriters {
     static constexpr int kProcesses = 4;
     static constexpr int kEach = 6;
     static std::string Id(int writer, int j) { return "P" + std::to_string(writer) + "_" + std::to_string(j); }
-    static int Body(int writer, void *context) {
-        const FileCase &c = *static_cast<const FileCase *>(context);
-        for (int j = 0; j < kEach; ++j) {
-            IniFile *ini = c.open();
-            if (!ini) return 1;
-            bool ok = IniPutStr(ini, c.section, Id(writer, j).c_str(), c.value(j).c_str());
-            if (!IniClose(ini) || !ok) return 1;
-        }
-        return 0;
-    }
 };
+
+KV9_CHILD_BODY(ParallelWriter) {
+    const FileCase &c = CaseOf(args);
+    ChildLibrary library(args);
+    for (int j = 0; j < ParallelWriters::kEach; ++j) {
+        IniFile *ini = c.open();
+        if (!ini) return library.Failed(1);
+        bool ok = IniPutStr(ini, c.section, ParallelWriters::Id(index, j).c_str(), c.value(j).c_str());
+        if (!IniClose(ini) || !ok) return library.Failed(2);
+    }
+    return 0;
+}
 
 TEST_P(CrashConsistency, ParallelWritersIntoEmptyDataFolderLoseNothing) {
     const FileCase &c = GetParam();
@@ -304,7 +329,7 @@ TEST_P(CrashConsistency, ParallelWritersIntoEmptyDataFolderLoseNothing) {
     for (int round = 0; round < kRounds; ++round) {
         std::string data = dir_.MakeDir("Parallel" + std::to_string(round));
         UsePaths(data);
-        ASSERT_TRUE(RunInProcesses(ParallelWriters::kProcesses, ParallelWriters::Body, const_cast<FileCase *>(&c)));
+        ASSERT_TRUE(RunInProcesses(ParallelWriters::kProcesses, "ParallelWriter", {c.file, sys_, data}));
         Sections actual, expected = base;
         ASSERT_TRUE(ReadSections(data + "/" + c.file, names, &actual));
         for (int w = 0; w < ParallelWriters::kProcesses; ++w)

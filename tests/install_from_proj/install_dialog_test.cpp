@@ -29,7 +29,7 @@ protected:
         CatalogueStory::SetUp();
         // PROJ's data beside the folders, as the set-up links it for the
         // delivered catalogue.
-        ASSERT_EQ(symlink(KV9_SOURCE_DIR "/data/ProjData", (tmp_ / "ProjData").c_str()), 0);
+        LinkProjData(KV9_SOURCE_DIR "/data/ProjData", tmp_ / "ProjData");
         UseData(data_);
     }
     // The Data catalogue: the delivered one without the systems of this EPSG

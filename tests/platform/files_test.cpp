@@ -45,7 +45,7 @@ TEST(Paths, ExistenceTests) {
 TEST(FileStamp, ChangesWithEveryNewVersionOfTheFile) {
     namespace fs = std::filesystem;
     TempDir dir;
-    const fs::path file = dir / "a.ini";
+    const std::string file = dir / "a.ini";
     WriteFile(file, "[S]\nk=1\n");
     FileStamp first;
     ASSERT_TRUE(TakeFileStamp(file.c_str(), &first));
@@ -66,15 +66,15 @@ TEST(FileStamp, ChangesWithEveryNewVersionOfTheFile) {
     } cases[] = {
         {"same size, other time",
          [](const fs::path &f) {
-             WriteFile(f, "[S]\nk=2\n");
+             WriteFile(f.string(), "[S]\nk=2\n");
              fs::last_write_time(f, fs::last_write_time(f) + std::chrono::nanoseconds(1));
          }},
         {"same bytes, other time",
          [](const fs::path &f) { fs::last_write_time(f, fs::last_write_time(f) - std::chrono::seconds(5)); }},
-        {"other size", [](const fs::path &f) { WriteFile(f, "[S]\nk=10\n"); }},
+        {"other size", [](const fs::path &f) { WriteFile(f.string(), "[S]\nk=10\n"); }},
         {"replaced by rename", [](const fs::path &f) {
              const auto time = fs::last_write_time(f);
-             const std::string bytes = ReadFile(f);
+             const std::string bytes = ReadFile(f.string());
              WriteFile(f.string() + ".new", bytes);
              fs::last_write_time(f.string() + ".new", time);
              fs::rename(f.string() + ".new", f);

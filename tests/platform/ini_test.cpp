@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utime.h>
 
 #include "platform/ini.h"
@@ -201,6 +199,7 @@ TEST(IniWrite, ReadOnlyHandleCannotWrite) {
 }
 
 TEST(IniWrite, ReplacementIsAtomicAndKeepsMode) {
+    if (kWindows) GTEST_SKIP() << "permission bits and inode numbers are POSIX facts";
     TempDir dir;
     std::string path = dir / "m.ini";
     WriteFile(path, "[S]\nk=1\n");
@@ -224,6 +223,9 @@ TEST(IniWrite, ReplacementIsAtomicAndKeepsMode) {
 // the link: the target is replaced (atomically, beside itself) and the link
 // stays a link; absolute, relative and chained links alike.
 TEST(IniWrite, SaveThroughASymbolicLinkReplacesItsTarget) {
+    // A Windows catalogue is saved where it is named (symbolic links there
+    // are an administrator's tool, not how Data folders are shared).
+    if (kWindows) GTEST_SKIP() << "Data catalogues as symbolic links are a POSIX set-up";
     TempDir dir;
     const std::string shared = dir.MakeDir("shared"), data = dir.MakeDir("data"), other = dir.MakeDir("other");
     const std::string target = shared + "/cosys.ini";
@@ -241,17 +243,15 @@ TEST(IniWrite, SaveThroughASymbolicLinkReplacesItsTarget) {
         SCOPED_TRACE(c.what);
         WriteFile(target, "; shared\n[S]\nk=1\n");
         if (!c.hop.empty()) {
-            ASSERT_EQ(symlink(c.hop.c_str(), c.pointsTo.c_str()), 0);
+            std::filesystem::create_symlink(c.hop, c.pointsTo);
         }
-        ASSERT_EQ(symlink(c.pointsTo.c_str(), c.link.c_str()), 0);
+        std::filesystem::create_symlink(c.pointsTo, c.link);
         const std::string value = std::to_string(++round);
         IniFile *ini = IniOpen(c.link.c_str(), kIniUpdate);
         ASSERT_NE(ini, nullptr);
         ASSERT_TRUE(IniPutStr(ini, "S", "k", value.c_str()));
         ASSERT_TRUE(IniClose(ini));
-        struct stat st;
-        ASSERT_EQ(lstat(c.link.c_str(), &st), 0);
-        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_TRUE(std::filesystem::is_symlink(c.link));
         EXPECT_EQ(ReadFile(target), "; shared\n[S]\nk=" + value + "\n");
         IniFile *again = IniOpen(c.link.c_str(), kIniRead);
         EXPECT_EQ(Get(again, "S", "k"), value);
@@ -282,36 +282,29 @@ TEST(IniWrite, WriteIntoMissingFolderFailsAndLosesNothing) {
 
 // Two processes that save different entries of one file at the same time
 // must both find their entries afterwards.
+constexpr int kWriters = 4, kWriterRounds = 40;
+
+KV9_CHILD_BODY(IniWriter) {
+    const std::string &path = args.at(0);
+    for (int r = 0; r < kWriterRounds; ++r) {
+        IniFile *ini = IniOpen(path.c_str(), kIniUpdate);
+        if (!ini) return 1;
+        std::string key = "w" + std::to_string(index) + "_" + std::to_string(r);
+        IniPutStr(ini, "S", key.c_str(), "x");
+        if (!IniClose(ini)) return 2;
+    }
+    return 0;
+}
+
 TEST(IniWrite, ConcurrentWritersLoseNothing) {
     TempDir dir;
     std::string path = dir / "c.ini";
     WriteFile(path, "[S]\n");
-    constexpr int kWriters = 4, kRounds = 40;
-    std::vector<pid_t> pids;
-    for (int w = 0; w < kWriters; ++w) {
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            for (int r = 0; r < kRounds; ++r) {
-                IniFile *ini = IniOpen(path.c_str(), kIniUpdate);
-                if (!ini) _exit(1);
-                std::string key = "w" + std::to_string(w) + "_" + std::to_string(r);
-                IniPutStr(ini, "S", key.c_str(), "x");
-                if (!IniClose(ini)) _exit(2);
-            }
-            _exit(0);
-        }
-        pids.push_back(pid);
-    }
-    for (pid_t pid : pids) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    EXPECT_TRUE(RunInProcesses(kWriters, "IniWriter", {path}));
     IniDropCache();
     IniFile *ini = IniOpen(path.c_str(), kIniRead);
     IniSetSection(ini, "S");
-    EXPECT_EQ(IniEntryCount(ini), static_cast<size_t>(kWriters * kRounds));
+    EXPECT_EQ(IniEntryCount(ini), static_cast<size_t>(kWriters * kWriterRounds));
     IniClose(ini);
 }
 
@@ -373,7 +366,7 @@ TEST(IniCache, ChangedFileIsReadAgain) {
     EXPECT_EQ(Get(b, "S", "k"), "2");
     IniClose(b);
     // a deleted file is not served from the cache
-    unlink(path.c_str());
+    std::filesystem::remove(path);
     EXPECT_EQ(IniOpen(path.c_str(), kIniRead), nullptr);
 }
 

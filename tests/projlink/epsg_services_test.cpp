@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         std::string sys = tmp.MakeDir("Sys");
         std::string data = tmp.MakeDir("Data");
-        if (GetParam()) std::filesystem::create_directory_symlink(kSystemProjData, tmp / "ProjData");
+        if (GetParam()) LinkProjData(kSystemProjData, tmp / "ProjData");
         CoSysSetPaths(sys.c_str(), data.c_str());
         ASSERT_EQ(GetParam(), *SysProjDataFolder() != '\0');
     }

@@ -40,7 +40,7 @@ protected:
         std::filesystem::create_directories(data);
         std::filesystem::copy_file(DeliveredSysFolder() + "/cosys.ini", sys + "/cosys.ini");
         std::filesystem::copy_file(DeliveredSysFolder() + "/trans.ini", sys + "/trans.ini");
-        if (withProjData) std::filesystem::create_directory_symlink("/usr/share/proj", root + "/ProjData");
+        if (withProjData) LinkProjData("/usr/share/proj", root + "/ProjData");
         CoSysSetPaths(sys.c_str(), data.c_str());
         vTransSetPaths(sys.c_str(), data.c_str());
     }

@@ -6,8 +6,7 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include "test_support.h"
 
@@ -19,8 +18,10 @@ struct CliResult {
 class CosysCli : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Windows: cosys.exe against the Linux cosys is scripts/windows_check.sh.
+        if (kWindows) GTEST_SKIP() << "the commands are POSIX shell lines (quotes, env, 2>)";
         program_ = std::string(KV9_BINARY_DIR) + "/tools/cosys/cosys";
-        if (access(program_.c_str(), X_OK) != 0) GTEST_SKIP() << "cosys is not built";
+        if (!std::filesystem::exists(program_)) GTEST_SKIP() << "cosys is not built";
     }
 
     // args are passed through the shell as given (quote them there).
@@ -34,12 +35,7 @@ protected:
         std::string errFile = dir_ / "stderr.txt";
         std::string cmd = env + (env.empty() ? "'" : " '") + program_ + "' " + args + " 2>'" + errFile + "'";
         CliResult r{-1, "", ""};
-        FILE *p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.status = RunShell(cmd, &r.out);
         r.err = ReadFile(errFile);
         return r;
     }

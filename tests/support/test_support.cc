@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "platform/system.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -8,17 +10,13 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 TempDir::TempDir() {
     std::string templ = std::string(KV9_BINARY_DIR) + "/tmp-test-XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
     std::filesystem::create_directories(KV9_BINARY_DIR);
-    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = buf.data();
+    if (!MakeTemporaryFolder(templ)) throw std::runtime_error("no temporary folder in " KV9_BINARY_DIR);
+    path_ = templ;
 }
 
 TempDir::~TempDir() {
@@ -46,32 +44,6 @@ void WriteFile(const std::string &path, const std::string &text) {
 }
 
 std::string DeliveredSysFolder() { return std::string(KV9_SOURCE_DIR) + "/data/sys"; }
-
-bool RunInProcesses(int n, int (*body)(int index, void *context), void *context) {
-    int gate[2];
-    if (pipe(gate) != 0) return false;
-    std::vector<pid_t> children;
-    for (int i = 0; i < n; ++i) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            alarm(60);
-            close(gate[1]);
-            char c;
-            while (read(gate[0], &c, 1) < 0 && errno == EINTR) {
-            }
-            _exit(body(i, context));
-        }
-        if (pid > 0) children.push_back(pid);
-    }
-    close(gate[0]);
-    close(gate[1]); // every child sees the end of the pipe at once
-    bool ok = static_cast<int>(children.size()) == n;
-    for (pid_t pid : children) {
-        int status = 0;
-        ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
-    }
-    return ok;
-}
 
 std::string MakeDirOfLength(const std::string &root, size_t length) {
     std::string path = root;
@@ -101,7 +73,8 @@ DecimalCommaLocale::DecimalCommaLocale() {
         hadLocPath_ = true;
         previousLocPath_ = loc;
     }
-    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+    // (the last two as Windows names them)
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de-DE", "German_Germany.1252"})
         if (std::setlocale(LC_ALL, name) && UsesDecimalComma()) {
             active_ = true;
             return;
@@ -120,7 +93,7 @@ DecimalCommaLocale::DecimalCommaLocale() {
         }
     }
     if (std::filesystem::exists(folder + "/de_DE.UTF-8")) {
-        setenv("LOCPATH", folder.c_str(), 1);
+        SetEnv("LOCPATH", folder.c_str());
         if (std::setlocale(LC_ALL, "de_DE.UTF-8") && UsesDecimalComma()) active_ = true;
     }
     if (!active_) std::setlocale(LC_ALL, previous_.c_str());
@@ -128,8 +101,5 @@ DecimalCommaLocale::DecimalCommaLocale() {
 
 DecimalCommaLocale::~DecimalCommaLocale() {
     std::setlocale(LC_ALL, previous_.c_str());
-    if (hadLocPath_)
-        setenv("LOCPATH", previousLocPath_.c_str(), 1);
-    else
-        unsetenv("LOCPATH");
+    SetEnv("LOCPATH", hadLocPath_ ? previousLocPath_.c_str() : nullptr);
 }

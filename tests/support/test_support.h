@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "processes.h"
+
 // A fresh folder under the build tree, removed with the object.
 class TempDir {
 public:
@@ -19,15 +21,45 @@ private:
     std::string path_;
 };
 
+// True in the Windows build: tests of POSIX-only facts skip there, saying why.
+extern const bool kWindows;
+// The file name ending of a run-time library (".so", ".dll"): the built
+// substitutes' files end so, whatever name a catalogue gives them.
+extern const char kLibrarySuffix[];
+// A library on the system's own search path, outside the library folders.
+extern const char kSystemLibrary[];
+// Whether taking the write permission from a folder stops this process
+// from creating files in it: not for root, nor on Windows, where a folder's
+// read-only attribute leaves its files writable.
+bool FolderPermissionsBind();
+// Makes folder a PROJ data folder with the contents of from: a symbolic link
+// to it on POSIX systems; on Windows, where Wine makes no symbolic links, a
+// folder of hard links to its files (copies where links cannot be made).
+void LinkProjData(const std::string &from, const std::string &folder);
+// Runs command through the system's shell; its standard output in out, its
+// exit status returned (-1 when it did not exit).
+int RunShell(const std::string &command, std::string *out);
+
+// While it lives, every save of the existing file fails as a save into a
+// read-only one does, whatever the user's rights (root included): on POSIX
+// systems no file of the process can grow past a few bytes, on Windows the
+// file is read-only.
+class SavesFail {
+public:
+    explicit SavesFail(const std::string &file);
+    ~SavesFail();
+    SavesFail(const SavesFail &) = delete;
+    SavesFail &operator=(const SavesFail &) = delete;
+
+private:
+    std::string file_;
+    long long saved_[2] = {0, 0}; // what the destructor restores
+};
+
 std::string ReadFile(const std::string &path);
 void WriteFile(const std::string &path, const std::string &text);
 // The delivered Sys folder of the source tree.
 std::string DeliveredSysFolder();
-
-// Runs body(i) for i = 0 .. n-1, each in a child process; the children wait
-// for each other and start together. Each child is killed after 60 s. True
-// when every child exited with status 0.
-bool RunInProcesses(int n, int (*body)(int index, void *context), void *context);
 
 // Creates a folder inside root whose path is exactly length characters long
 // (root plus components of 'd'); returns its path.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/system.h"
 #include "platform/zel_log.h"
 #include "point_files.h"
 #include "trans_fixture.h"
@@ -40,7 +41,7 @@ protected:
 std::string Today() {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
-    gmtime_r(&now, &utc);
+    UtcTime(now, &utc);
     char buf[48];
     std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
     return buf;

@@ -53,35 +53,36 @@ TEST(NewEntries, LongTransformationIdsNeverReplaceAnEntry) {
     EXPECT_EQ(SaveTrans(two.get(), false), 1);
 }
 
-// Where each racing process leaves what happened to its save.
-struct Race {
-    std::string folder;
-    bool trans = false;
-};
-
-void Record(const Race &race, int index, const char *outcome) {
-    std::ofstream(race.folder + "/outcome-" + std::to_string(index)) << outcome;
+void Record(const std::string &folder, int index, const char *outcome) {
+    std::ofstream(folder + "/outcome-" + std::to_string(index)) << outcome;
 }
 
-int CreateInRace(int index, void *context) {
-    const Race &race = *static_cast<Race *>(context);
-    if (race.trans) {
+// One racing process, in the Sys and Data folders of args: it saves into
+// trans.ini when args[2] is "trans", else into cosys.ini, and leaves what
+// happened to its save in the folder args[3].
+KV9_CHILD_BODY(CreateInRace) {
+    ScriptedUi ui;
+    ScopedUi scoped(ui);
+    const std::string &sys = args.at(0), &data = args.at(1), &folder = args.at(3);
+    CoSysSetPaths(sys.c_str(), data.c_str());
+    vTransSetPaths(sys.c_str(), data.c_str());
+    if (args.at(2) == "trans") {
         TransPtr t = HelmertRecord("Shared new helmert", "EN1", "EN2", {double(index), 1, 0, 0});
         if (SaveTrans(t.get(), false, true)) {
-            Record(race, index, "written");
+            Record(folder, index, "written");
         } else {
-            Record(race, index, std::string(sTransGetLastError()).find("exists already") != std::string::npos
-                                    ? "exists"
-                                    : "failed");
+            Record(folder, index, std::string(sTransGetLastError()).find("exists already") != std::string::npos
+                                      ? "exists"
+                                      : "failed");
         }
         return 0;
     }
     const NewEntry entry[] = {{kSecDatum, "SHARED"}};
     const std::string value = "Name:\"writer " + std::to_string(index) + "\" AMajor:6378137 ACompr:298.257222101";
     switch (CreateCatalogueEntries(entry, [&](IniFile *ini) { return IniPutStr(ini, kSecDatum, "SHARED", value.c_str()); })) {
-    case EntryWrite::kWritten: Record(race, index, "written"); break;
-    case EntryWrite::kExists: Record(race, index, "exists"); break;
-    default: Record(race, index, "failed"); break;
+    case EntryWrite::kWritten: Record(folder, index, "written"); break;
+    case EntryWrite::kExists: Record(folder, index, "exists"); break;
+    default: Record(folder, index, "failed"); break;
     }
     return 0;
 }
@@ -91,11 +92,11 @@ TEST(NewEntries, OfEightProcessesCreatingOneIdExactlyOneWrites) {
     for (bool trans : {false, true}) {
         SCOPED_TRACE(trans ? "trans.ini" : "cosys.ini");
         TransFolders f("[Transformation]\n");
-        Race race{f.dir.MakeDir("outcomes"), trans};
-        ASSERT_TRUE(RunInProcesses(kProcesses, CreateInRace, &race));
+        const std::string outcomes = f.dir.MakeDir("outcomes");
+        ASSERT_TRUE(RunInProcesses(kProcesses, "CreateInRace", {f.sys, f.data, trans ? "trans" : "cosys", outcomes}));
         int written = 0, exists = 0;
         for (int i = 0; i < kProcesses; ++i) {
-            std::ifstream in(race.folder + "/outcome-" + std::to_string(i));
+            std::ifstream in(outcomes + "/outcome-" + std::to_string(i));
             std::string outcome;
             in >> outcome;
             written += outcome == "written";

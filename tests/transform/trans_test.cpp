@@ -431,19 +431,26 @@ TEST(TransFile, SaveCopiesSysToDataAndNeverWritesSys) {
 // Processes that make their first save at the same time all race to copy
 // the Sys file; a copy another process has put in place is as good as one's
 // own, and no save is lost.
+constexpr int kRacers = 8, kRacerSaves = 20;
+
+// A racer of the test below, in the Sys and Data folders args names.
+KV9_CHILD_BODY(TransRacer) {
+    ScriptedUi ui;
+    ScopedUi scoped(ui);
+    CoSysSetPaths(args.at(0).c_str(), args.at(1).c_str());
+    vTransSetPaths(args.at(0).c_str(), args.at(1).c_str());
+    for (int i = 0; i < kRacerSaves; ++i) {
+        const std::string id = "P" + std::to_string(index) + "-" + std::to_string(i);
+        TransPtr t = HelmertRecord(id.c_str(), "A", "B", {1, 1, 2, 0});
+        if (!boTransSave(t.get())) return 2;
+    }
+    return ui.messages.empty() ? 0 : 1;
+}
+
 TEST(TransFile, ProcessesRacingTheFirstCopyLoseNoSave) {
-    constexpr int kProcesses = 8, kSaves = 20;
+    constexpr int kProcesses = kRacers, kSaves = kRacerSaves;
     TransFolders f(ReadFile(DeliveredSysFolder() + "/trans.ini").c_str());
-    auto save = [](int index, void *context) {
-        auto &messages = static_cast<ScriptedUi *>(context)->messages;
-        for (int i = 0; i < kSaves; ++i) {
-            const std::string id = "P" + std::to_string(index) + "-" + std::to_string(i);
-            TransPtr t = HelmertRecord(id.c_str(), "A", "B", {1, 1, 2, 0});
-            if (!boTransSave(t.get())) return 2;
-        }
-        return messages.empty() ? 0 : 1;
-    };
-    EXPECT_TRUE(RunInProcesses(kProcesses, save, &f.ui));
+    EXPECT_TRUE(RunInProcesses(kProcesses, "TransRacer", {f.sys, f.data}));
     IniDropCache();
     TransDropCache();
     int saved = 0;
@@ -506,7 +513,7 @@ TEST(TransFile, SaveFailures) {
         EXPECT_FALSE(std::filesystem::exists(f.DataFile()));
     }
     // A Data folder that cannot be written.
-    if (geteuid() != 0) {
+    if (FolderPermissionsBind()) {
         TransFolders f("[Transformation]\n");
         std::filesystem::permissions(f.data, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         TransPtr t = HelmertRecord("new", "A", "B", {1, 1, 2, 0});

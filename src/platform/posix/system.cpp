@@ -35,6 +35,11 @@ int64_t CoarseMonotonicNs() {
 
 const char *FindNoCase(const char *text, const char *part) { return strcasestr(text, part); }
 
+std::string SystemTempFolder() {
+    const char *tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
 bool MakeTemporaryFolder(std::string &templ) {
     std::string made = templ;
     if (!mkdtemp(made.data())) return false;

@@ -35,8 +35,12 @@ std::string CanonicalFolder(const std::string &folder) {
 // library's own dependencies are looked for beside it first.
 namespace {
 HMODULE Load(const std::string &name) {
-    const std::wstring wide = Wide(name);
+    std::wstring wide = Wide(name);
     const bool withFolder = wide.find_first_of(L"\\/") != std::wstring::npos;
+    // LoadLibraryEx takes a path with forward slashes (as the catalogue and
+    // the temporary folder join them) for undefined under
+    // LOAD_WITH_ALTERED_SEARCH_PATH, and refuses it.
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
     return LoadLibraryExW(wide.c_str(), nullptr, withFolder ? LOAD_WITH_ALTERED_SEARCH_PATH : 0);
 }
 } // namespace

@@ -40,6 +40,14 @@ const char *FindNoCase(const char *text, const char *part) {
     return *part ? nullptr : text;
 }
 
+std::string SystemTempFolder() {
+    wchar_t buffer[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+    std::string folder = n > 0 && n <= MAX_PATH ? Narrow(std::wstring(buffer, n)) : std::string();
+    while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    return folder;
+}
+
 bool MakeTemporaryFolder(std::string &templ) {
     if (templ.size() < 6 || templ.compare(templ.size() - 6, 6, "XXXXXX") != 0) return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
