@@ -33,7 +33,8 @@ struct UsageError : CLI::ValidationError {
 extern const CLI::Validator kNumber;    // a finite number with a decimal point, whatever the locale
 extern const CLI::Validator kEpsgCode;  // a whole positive number
 
-// The terminal's UTF-8 and the catalogue's Windows-1252 (terminal.cpp):
+// The terminal's UTF-8 and the catalogue's Windows-1252 (terminal_posix.cpp; on
+// Windows, terminal_win32.cpp converts nothing):
 // standard output and standard error become streams that convert
 // Windows-1252 lines to UTF-8; FlushTerminal writes what they hold (false
 // when standard output could not be written). CatalogueText is the user's

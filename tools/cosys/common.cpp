@@ -37,6 +37,13 @@ const CLI::Validator kEpsgCode(
     },
     "");
 
+const CLI::Validator kCatalogueText(
+    [](std::string &text) {
+        text = CatalogueText(text);
+        return std::string();
+    },
+    "");
+
 int Fail(const char *format, ...) {
     std::fputs("cosys: ", stderr);
     va_list args;

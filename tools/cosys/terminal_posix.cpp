@@ -119,9 +119,3 @@ std::string CatalogueText(const std::string &utf8) {
     return out;
 }
 
-const CLI::Validator kCatalogueText(
-    [](std::string &text) {
-        text = CatalogueText(text);
-        return std::string();
-    },
-    "");
