@@ -79,16 +79,6 @@ bool ToPoint(const std::vector<std::string_view> &fields, const PointLayout &lay
     return true;
 }
 
-// Appends the id and the fields joined by sep.
-void AppendJoined(std::string &line, std::string_view id, const std::vector<std::string> &fields, char sep) {
-    const bool empty = id.empty();
-    line += id;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (!empty || i) line += sep;
-        line += fields[i];
-    }
-}
-
 // The digits of Fixed in buf; their count.
 size_t FixedDigits(char (&buf)[400], double value, int decimals) {
     // to_chars gives printf's "%.*f" digit for digit (both round the exact
@@ -163,12 +153,15 @@ struct FilterSetup {
     size_t failedFields;
 };
 
-void AppendStars(std::string &line, std::string_view id, size_t stars, char sep) {
-    line += id;
-    for (size_t i = 0; i < stars; ++i) {
-        if (!id.empty() || i) line += sep;
-        line += '*';
-    }
+// An output line's id; the fields that follow it go through the result.
+OutFields StartLine(std::string &out, std::string_view id, char sep) {
+    out += id;
+    return OutFields(out, sep, !id.empty());
+}
+
+void AppendStars(std::string &out, std::string_view id, size_t stars, char sep) {
+    OutFields fields = StartLine(out, id, sep);
+    for (size_t i = 0; i < stars; ++i) fields.Add("*");
 }
 
 // The library's messages about a point (a geoid grid that does not cover
@@ -234,8 +227,9 @@ void ComputeChunk(Chunk &c, const FilterSetup &setup, PointWorker &worker) {
             continue;
         }
         if (kind == LineKind::Wordy && !c.pointBefore && at <= c.firstPoint) { // the header
-            AppendJoined(c.out, parts.fields.size() > setup.columns.size() ? parts.fields[0] : std::string_view(),
-                         setup.columns, parts.sep);
+            OutFields names = StartLine(
+                c.out, parts.fields.size() > setup.columns.size() ? parts.fields[0] : std::string_view(), parts.sep);
+            for (const std::string &column : setup.columns) names.Add(column);
             c.out += end;
             continue;
         }
@@ -258,8 +252,7 @@ void ComputeChunk(Chunk &c, const FilterSetup &setup, PointWorker &worker) {
         }
         const InputPoint &p = parts.point;
         const size_t start = c.out.size();
-        c.out += p.id;
-        OutFields fields(c.out, sep, !p.id.empty());
+        OutFields fields = StartLine(c.out, p.id, sep);
         if (!worker.Point(p, fields, why)) {
             ++c.count.failed;
             char head[48];

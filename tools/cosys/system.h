@@ -2,14 +2,7 @@
 // system_win32.cpp).
 #pragma once
 
-#include <cstddef>
-#include <cstdio>
 #include <string>
-
-// Reads a line with its '\n' into *buffer (grown with malloc/realloc as
-// POSIX getline does, NUL bytes kept); its length, or -1 at the end or on
-// error.
-long ReadLine(char **buffer, size_t *capacity, std::FILE *in);
 
 // The user's own catalogue folder when --data names none; empty when the
 // system does not say where the user's data goes.

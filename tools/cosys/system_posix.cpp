@@ -2,9 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <stdio.h>
-
-long ReadLine(char **buffer, size_t *capacity, std::FILE *in) { return getline(buffer, capacity, in); }
 
 // $XDG_DATA_HOME/kv9cosys, else $HOME/.local/share/kv9cosys; a relative
 // path in either is ignored (as the XDG rules say of XDG_DATA_HOME).
