@@ -119,7 +119,7 @@ UINT_PTR CALLBACK FileHook(HWND hwnd, UINT msg, WPARAM, LPARAM lp) {
     if (!ofn) return 0;
     const auto *request = reinterpret_cast<const KV9_FILE_DIALOG *>(ofn->lCustData);
     HWND dialog = GetParent(hwnd);
-    wchar_t spec[MAX_PATH] = L"";
+    wchar_t typed[MAX_PATH] = L"";
     switch (n->hdr.code) {
     case CDN_FILEOK: {
         const std::string name = ToUtf8(n->lpOFN->lpstrFile);
@@ -128,9 +128,9 @@ UINT_PTR CALLBACK FileHook(HWND hwnd, UINT msg, WPARAM, LPARAM lp) {
         return 1;
     }
     case CDN_TYPECHANGE: {
-        SendMessageW(dialog, CDM_GETSPEC, MAX_PATH, reinterpret_cast<LPARAM>(spec));
+        SendMessageW(dialog, CDM_GETSPEC, MAX_PATH, reinterpret_cast<LPARAM>(typed));
         char out[1024];
-        const std::string name = ToUtf8(spec);
+        const std::string name = ToUtf8(typed);
         if (Kv9FileDlgTypeChange(request, static_cast<int>(n->lpOFN->nFilterIndex) - 1, name.c_str(), out,
                                  sizeof out) == 1)
             SendMessageW(dialog, CDM_SETCONTROLTEXT, 0x480 /* edt1: the file name */,
